@@ -1,0 +1,86 @@
+#include "platform/posix/posix_clock.h"
+
+#include <time.h>
+#include <wchar.h>
+
+#include <array>
+#include <cstdlib>
+
+namespace zumiras {
+namespace {
+
+// Appends one Unicode code point as UTF-8; glibc's wide characters are UTF-32.
+void append_utf8(std::string& out, char32_t c) {
+  if (c < 0x80) {
+    out += static_cast<char>(c);
+  } else if (c < 0x800) {
+    out += static_cast<char>(0xC0 | (c >> 6));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    out += static_cast<char>(0xE0 | (c >> 12));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (c >> 18));
+    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  }
+}
+
+locale_t environment_lc_time() {
+  // An empty name resolves LC_ALL, then LC_TIME, then LANG, as setlocale does.
+  if (locale_t chosen = newlocale(LC_TIME_MASK, "", nullptr)) return chosen;
+  if (locale_t fallback = newlocale(LC_TIME_MASK, "C", nullptr)) return fallback;
+  std::abort();  // the C locale always exists
+}
+
+}  // namespace
+
+LocalDateTime SystemClock::now() const {
+  timespec now{};
+  tm local{};
+  if (clock_gettime(CLOCK_REALTIME, &now) != 0 || localtime_r(&now.tv_sec, &local) == nullptr) {
+    std::abort();
+  }
+  return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
+          local.tm_hour,        local.tm_min,     local.tm_sec};
+}
+
+LcTimeFormat::LcTimeFormat() : locale_(environment_lc_time()) {}
+
+LcTimeFormat::~LcTimeFormat() { freelocale(locale_); }
+
+std::string LcTimeFormat::short_date(const LocalDateTime& time) const {
+  return format(L"%x", time);
+}
+
+std::string LcTimeFormat::long_time(const LocalDateTime& time) const {
+  return format(L"%X", time);
+}
+
+std::string LcTimeFormat::format(const wchar_t* conversion, const LocalDateTime& time) const {
+  tm broken_down{};
+  broken_down.tm_year = time.year - 1900;
+  broken_down.tm_mon = time.month - 1;
+  broken_down.tm_mday = time.day;
+  broken_down.tm_hour = time.hour;
+  broken_down.tm_min = time.minute;
+  broken_down.tm_sec = time.second;
+  broken_down.tm_isdst = -1;
+  // Fills tm_wday and tm_yday, which some locales' %x uses.
+  tm normalised = broken_down;
+  if (timegm(&normalised) != -1) {
+    broken_down.tm_wday = normalised.tm_wday;
+    broken_down.tm_yday = normalised.tm_yday;
+  }
+
+  std::array<wchar_t, 128> buffer{};
+  const std::size_t length =
+      wcsftime_l(buffer.data(), buffer.size(), conversion, &broken_down, locale_);
+  std::string text;
+  for (std::size_t i = 0; i < length; ++i) append_utf8(text, static_cast<char32_t>(buffer[i]));
+  return text;
+}
+
+}  // namespace zumiras

@@ -1,0 +1,189 @@
+#include "window/main_window.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "directory/directory.h"
+
+namespace zumiras {
+namespace {
+
+// Records every operation, in order, as "Name=text", "Name+item" or "end".
+class FakeControls final : public Controls {
+ public:
+  void set_text(ControlId id, std::string_view text) override {
+    texts_[id] = std::string(text);
+    log.push_back(std::string(control_spec(id).name) + "=" + std::string(text));
+  }
+  std::string text(ControlId id) const override {
+    const auto found = texts_.find(id);
+    return found == texts_.end() ? std::string() : found->second;
+  }
+  void append_item(ControlId id, std::string_view item) override {
+    log.push_back(std::string(control_spec(id).name) + "+" + std::string(item));
+  }
+  void end_program() override { log.push_back("end"); }
+
+  // What the user did to the selector's edit part, unseen by the handlers.
+  void type_into(ControlId id, std::string_view text) { texts_[id] = std::string(text); }
+
+  std::vector<std::string> log;
+
+ private:
+  std::map<ControlId, std::string> texts_;
+};
+
+class SetClock final : public Clock {
+ public:
+  LocalDateTime now() const override {
+    ++reads;
+    return time;
+  }
+  LocalDateTime time{2026, 12, 22, 9, 30, 5};
+  mutable int reads = 0;
+};
+
+class CountingFormat final : public DateTimeFormat {
+ public:
+  std::string short_date(const LocalDateTime& t) const override {
+    ++formatted;
+    return print("%04d-%02d-%02d", t.year, t.month, t.day);
+  }
+  std::string long_time(const LocalDateTime& t) const override {
+    ++formatted;
+    return print("%02d:%02d:%02d", t.hour, t.minute, t.second);
+  }
+  mutable int formatted = 0;
+
+ private:
+  static std::string print(const char* pattern, int a, int b, int c) {
+    char text[32];
+    std::snprintf(text, sizeof text, pattern, a, b, c);
+    return text;
+  }
+};
+
+class MainWindowTest : public testing::Test {
+ protected:
+  std::vector<std::string> tick() {
+    controls.log.clear();
+    window.on_timer1_tick();
+    return controls.log;
+  }
+  std::vector<std::string> pick(std::string_view item) {
+    controls.type_into(ControlId::Combo1, item);
+    controls.log.clear();
+    window.on_combo1_click();
+    return controls.log;
+  }
+
+  FakeControls controls;
+  SetClock clock;
+  CountingFormat format;
+  ClockTexts texts{clock, format};
+  MainWindow window{controls, texts};
+};
+
+using Log = std::vector<std::string>;
+
+TEST_F(MainWindowTest, LoadWritesDateThenTimeThenAppendsEveryKey) {
+  window.on_load();
+
+  Log expected{"Fecha=2026-12-22", "Hora=09:30:05"};
+  for (const DirectoryEntry& entry : directory_table()) {
+    expected.push_back("Combo1+" + std::string(entry.key));
+  }
+  EXPECT_EQ(controls.log, expected);
+}
+
+TEST_F(MainWindowTest, PickWritesTheFiveFieldsInOrder) {
+  EXPECT_EQ(pick("146.760 Mhz"), (Log{"RX=146.760 Mhz", "TX=146.160 Mhz", "Ind=C X 1 A X X",
+                                      "Nom=RADIO CLUB URUGUAYO", "Ciu=MONTEVIDEO"}));
+  EXPECT_EQ(pick("146.610 Mhz."), (Log{"RX=146.610 Mhz", "TX=146.010 Mhz", "Ind=C X 1 K X X",
+                                       "Nom=RADIO CLUB ARTIGAS", "Ciu=ARTIGAS"}));
+  EXPECT_EQ(pick("146.610 Mhz"), (Log{"RX=146.610 Mhz", "TX=146.010 Mhz", "Ind=C X 1 C X X",
+                                      "Nom=CRAM", "Ciu=MONTEVIDEO"}));
+}
+
+TEST_F(MainWindowTest, CreditsAreReplacedWholeByTheNextPick) {
+  const Log credits = pick("PRG");
+  ASSERT_EQ(credits.size(), 5u);
+  EXPECT_EQ(credits.front(), "RX=Gracias por los aportes de:");
+
+  pick("CUV");
+  for (ControlId field : {ControlId::RX, ControlId::TX}) {
+    EXPECT_EQ(controls.text(field), "145.390 - 433.700");
+  }
+  EXPECT_EQ(controls.text(ControlId::Ind), "C X 5 B X X");
+  EXPECT_EQ(controls.text(ControlId::Nom), "CLUB URUGUAYO DE VHF");
+  EXPECT_EQ(controls.text(ControlId::Ciu), "MONTEVIDEO");
+}
+
+TEST_F(MainWindowTest, PickOfNoKeyChangesNothing) {
+  pick("RCU");
+  controls.set_text(ControlId::Nom, "typed by the user");
+  const std::string pasted(10000, 'x');
+  for (std::string_view text : {std::string_view("Frecuencias"), std::string_view(""),
+                                std::string_view("rcu"), std::string_view("146.760"),
+                                std::string_view("146.760 Mhz "), std::string_view(pasted)}) {
+    EXPECT_EQ(pick(text), Log{}) << text.substr(0, 20);
+  }
+  EXPECT_EQ(controls.text(ControlId::RX), "147.240 - 432.700");
+  EXPECT_EQ(controls.text(ControlId::Nom), "typed by the user");
+}
+
+TEST_F(MainWindowTest, SalirEndsTheProgram) {
+  window.on_command1_click();
+  EXPECT_EQ(controls.log, Log{"end"});
+}
+
+TEST_F(MainWindowTest, TickWritesTimeThenDateEveryTime) {
+  window.on_load();
+  EXPECT_EQ(tick(), (Log{"Hora=09:30:05", "Fecha=2026-12-22"}));
+  EXPECT_EQ(tick(), (Log{"Hora=09:30:05", "Fecha=2026-12-22"}));
+  clock.time.second = 6;
+  EXPECT_EQ(tick(), (Log{"Hora=09:30:06", "Fecha=2026-12-22"}));
+}
+
+TEST_F(MainWindowTest, TickReadsTheClockForEachWriteButFormatsOnlyChanges) {
+  window.on_load();
+  const int reads = clock.reads;
+  const int formatted = format.formatted;
+  for (int i = 0; i < 1000; ++i) tick();
+  EXPECT_EQ(clock.reads - reads, 2000);
+  EXPECT_EQ(format.formatted, formatted);
+
+  clock.time.second = 6;
+  tick();
+  EXPECT_EQ(format.formatted, formatted + 1) << "only the time changed";
+}
+
+TEST_F(MainWindowTest, NewDayShowsAtTheFirstTickAfterMidnight) {
+  clock.time = {2026, 12, 31, 23, 59, 59};
+  window.on_load();
+  EXPECT_EQ(tick(), (Log{"Hora=23:59:59", "Fecha=2026-12-31"}));
+  clock.time = {2027, 1, 1, 0, 0, 0};
+  EXPECT_EQ(tick(), (Log{"Hora=00:00:00", "Fecha=2027-01-01"}));
+}
+
+TEST_F(MainWindowTest, ClockSetBackwardsShowsAtTheNextTick) {
+  window.on_load();
+  clock.time = {2026, 12, 21, 9, 30, 4};
+  EXPECT_EQ(tick(), (Log{"Hora=09:30:04", "Fecha=2026-12-21"}));
+}
+
+TEST_F(MainWindowTest, TypedDateAndTimeAreReplacedAtTheNextTick) {
+  window.on_load();
+  controls.set_text(ControlId::Hora, "escrito");
+  controls.set_text(ControlId::Fecha, "escrito");
+  tick();
+  EXPECT_EQ(controls.text(ControlId::Hora), "09:30:05");
+  EXPECT_EQ(controls.text(ControlId::Fecha), "2026-12-22");
+}
+
+}  // namespace
+}  // namespace zumiras
