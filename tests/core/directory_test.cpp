@@ -17,6 +17,8 @@ struct LookupCase {
   std::string_view ciu;
 };
 
+void PrintTo(const LookupCase& c, std::ostream* out) { *out << c.name; }
+
 class FindByKey : public testing::TestWithParam<LookupCase> {};
 
 TEST_P(FindByKey, MatchesWholeKeysExactly) {
@@ -109,8 +111,8 @@ TEST(DirectoryTable, CreditsHaveTheirFixedForm) {
     EXPECT_TRUE(call_sign.starts_with("CX")) << contributor;
     EXPECT_EQ(call_sign.find(' '), std::string_view::npos) << contributor;
   }
-  for (std::string_view name : {prg->TX, prg->Nom.substr(0, prg->Nom.find(' ')),
-                                prg->Ciu.substr(0, prg->Ciu.find(' '))}) {
+  for (std::string_view name :
+       {prg->TX, prg->Nom.substr(0, prg->Nom.find(' ')), prg->Ciu.substr(0, prg->Ciu.find(' '))}) {
     EXPECT_TRUE(std::ranges::all_of(name, [](char c) { return c >= 'A' && c <= 'Z'; })) << name;
   }
 }

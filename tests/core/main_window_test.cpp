@@ -127,9 +127,9 @@ TEST_F(MainWindowTest, PickOfNoKeyChangesNothing) {
   pick("RCU");
   controls.set_text(ControlId::Nom, "typed by the user");
   const std::string pasted(10000, 'x');
-  for (std::string_view text : {std::string_view("Frecuencias"), std::string_view(""),
-                                std::string_view("rcu"), std::string_view("146.760"),
-                                std::string_view("146.760 Mhz "), std::string_view(pasted)}) {
+  for (std::string_view text :
+       {std::string_view("Frecuencias"), std::string_view(""), std::string_view("rcu"),
+        std::string_view("146.760"), std::string_view("146.760 Mhz "), std::string_view(pasted)}) {
     EXPECT_EQ(pick(text), Log{}) << text.substr(0, 20);
   }
   EXPECT_EQ(controls.text(ControlId::RX), "147.240 - 432.700");

@@ -19,6 +19,8 @@ struct LocaleCase {
   const char* time;
 };
 
+void PrintTo(const LocaleCase& c, std::ostream* out) { *out << c.name; }
+
 class LcTimeFormatTest : public testing::TestWithParam<LocaleCase> {
  protected:
   void SetUp() override {
@@ -53,8 +55,8 @@ INSTANTIATE_TEST_SUITE_P(
         LocaleCase{"UnknownLangFallsBackToC", nullptr, nullptr, "xx_YY.UTF-8", "12/22/26",
                    "21:05:07"},
         // LC_ALL wins even when it names nothing the system has.
-        LocaleCase{"UnknownLcAllFallsBackToC", "no_such_locale", nullptr, "de_DE.UTF-8",
-                   "12/22/26", "21:05:07"},
+        LocaleCase{"UnknownLcAllFallsBackToC", "no_such_locale", nullptr, "de_DE.UTF-8", "12/22/26",
+                   "21:05:07"},
         LocaleCase{"GarbageNameFallsBackToC", "../../etc/passwd", nullptr, nullptr, "12/22/26",
                    "21:05:07"}),
     [](const testing::TestParamInfo<LocaleCase>& info) { return std::string(info.param.name); });

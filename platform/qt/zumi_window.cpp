@@ -1,0 +1,242 @@
+#include "platform/qt/zumi_window.h"
+
+#include <QAbstractItemView>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QFont>
+#include <QIcon>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
+#include <QSignalBlocker>
+#include <QStyleFactory>
+#include <limits>
+
+#include "directory/directory.h"
+
+namespace zumiras {
+namespace {
+
+// Neither family exists on Linux; these are their metric-compatible
+// substitutes, installed with the program, so the layout holds on any machine.
+void map_windows_font_families() {
+  QFont::insertSubstitution("MS Sans Serif", "Liberation Sans");
+  QFont::insertSubstitution("Times New Roman", "Liberation Serif");
+}
+
+QString qt_text(std::string_view text) {
+  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+QColor qt_color(Rgb rgb) { return QColor(rgb.red, rgb.green, rgb.blue); }
+
+QRect pixels(const TwipRect& twips) {
+  return {twips_to_pixels(twips.left), twips_to_pixels(twips.top), twips_to_pixels(twips.width),
+          twips_to_pixels(twips.height)};
+}
+
+QFont qt_font(const FontSpec& spec) {
+  QFont font(qt_text(spec.family));
+  font.setPointSizeF(spec.points);
+  font.setBold(spec.bold);
+  font.setItalic(spec.italic);
+  return font;
+}
+
+// The selector's edit part acts on Enter only through the toolkit: it would pick
+// a typed key. Typing never picks, so Enter is swallowed there.
+class IgnoreEnter final : public QObject {
+ public:
+  using QObject::QObject;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::KeyPress) {
+      const int key = static_cast<QKeyEvent*>(event)->key();
+      if (key == Qt::Key_Return || key == Qt::Key_Enter) return true;
+    }
+    return QObject::eventFilter(watched, event);
+  }
+};
+
+QWidget* make_widget(const ControlSpec& spec, QWidget* parent) {
+  switch (spec.kind) {
+    case ControlKind::TextBox: {
+      auto* edit = new QLineEdit(parent);
+      edit->setAlignment(Qt::AlignCenter);
+      edit->setMaxLength(std::numeric_limits<int>::max());  // no length limit
+      return edit;
+    }
+    case ControlKind::Label: {
+      auto* label = new QLabel(parent);
+      label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+      return label;
+    }
+    case ControlKind::PushButton: {
+      auto* button = new QPushButton(parent);
+      button->setAutoDefault(false);
+      button->setDefault(false);
+      return button;
+    }
+    case ControlKind::Image: {
+      auto* image = new QLabel(parent);
+      image->setPixmap(QIcon(":/zumiras.ico").pixmap(pixels(spec.rect).size()));
+      return image;
+    }
+    case ControlKind::DropDownCombo:
+      break;
+  }
+  return nullptr;  // combos are made by make_combo
+}
+
+}  // namespace
+
+ZumiWindow::ZumiWindow() : style_(QStyleFactory::create("Windows")) {
+  map_windows_font_families();
+  setObjectName(qt_text(kWindow.name));
+  setWindowTitle(qt_text(kWindow.caption));
+  setWindowIcon(QIcon(":/zumiras.ico"));
+  setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
+                 Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+  setFixedSize(twips_to_pixels(kWindow.client_width), twips_to_pixels(kWindow.client_height));
+  if (style_) setStyle(style_.get());
+  setFont(qt_font(kWindowFont));
+  QPalette palette = this->palette();
+  palette.setColor(QPalette::Window, qt_color(kWindow.background));
+  setPalette(palette);
+  setAutoFillBackground(true);
+
+  for (const ControlSpec& spec : kControls) {
+    controls_[static_cast<std::size_t>(spec.id)] = make_control(spec);
+    set_text(spec.id, spec.initial_text);
+  }
+  chain_focus_cycle();
+
+  auto* combo = static_cast<QComboBox*>(control(ControlId::Combo1));
+  connect(combo, &QComboBox::activated, this, [this] { main_window_.on_combo1_click(); });
+  connect(static_cast<QPushButton*>(control(ControlId::Command1)), &QPushButton::clicked, this,
+          [this] { main_window_.on_command1_click(); });
+  timer1_.setTimerType(Qt::PreciseTimer);
+  timer1_.setInterval(kTimer1IntervalMs);
+  connect(&timer1_, &QTimer::timeout, this, [this] { main_window_.on_timer1_tick(); });
+
+  main_window_.on_load();
+  fit_popup_to_items(combo);
+  timer1_.start();
+  centre_on_screen();
+}
+
+ZumiWindow::~ZumiWindow() = default;
+
+QWidget* ZumiWindow::control(ControlId id) const { return controls_[static_cast<std::size_t>(id)]; }
+
+QWidget* ZumiWindow::make_control(const ControlSpec& spec) {
+  QWidget* widget =
+      spec.kind == ControlKind::DropDownCombo ? make_combo() : make_widget(spec, this);
+  widget->setObjectName(qt_text(spec.name));
+  widget->setAccessibleName(qt_text(spec.accessible_name));
+  widget->setGeometry(pixels(spec.rect));
+  widget->setFont(qt_font(spec.font));
+  if (style_) widget->setStyle(style_.get());
+  widget->setFocusPolicy(spec.tab_index && takes_focus(spec.kind) ? Qt::StrongFocus : Qt::NoFocus);
+
+  QPalette palette = widget->palette();
+  if (spec.background) {
+    palette.setColor(QPalette::Base, qt_color(*spec.background));
+    palette.setColor(QPalette::Button, qt_color(*spec.background));
+  }
+  if (spec.text) {
+    palette.setColor(QPalette::Text, qt_color(*spec.text));
+    palette.setColor(QPalette::WindowText, qt_color(*spec.text));
+  }
+  widget->setPalette(palette);
+  return widget;
+}
+
+QComboBox* ZumiWindow::make_combo() {
+  auto* combo = new QComboBox(this);
+  combo->setEditable(true);
+  combo->setInsertPolicy(QComboBox::NoInsert);  // typed text never joins the list
+  combo->setCompleter(nullptr);                 // nor completes to an item
+  combo->setMaxVisibleItems(static_cast<int>(kDirectorySize));
+  combo->lineEdit()->installEventFilter(new IgnoreEnter(combo));
+  combo->view()->setTextElideMode(Qt::ElideNone);
+  if (style_) combo->view()->setStyle(style_.get());
+  return combo;
+}
+
+// The opened list is as wide as the widest key, so none is cut off.
+void ZumiWindow::fit_popup_to_items(QComboBox* combo) {
+  QAbstractItemView* view = combo->view();
+  const int items = view->sizeHintForColumn(0);
+  const int scroll_bar = view->verticalScrollBar()->sizeHint().width();
+  view->setMinimumWidth(items + scroll_bar + 2 * view->frameWidth());
+}
+
+void ZumiWindow::chain_focus_cycle() {
+  const auto cycle = focus_cycle();
+  for (std::size_t i = 0; i + 1 < cycle.size(); ++i) {
+    setTabOrder(control(cycle[i]), control(cycle[i + 1]));
+  }
+}
+
+void ZumiWindow::centre_on_screen() {
+  if (const QScreen* screen = this->screen()) {
+    move(screen->availableGeometry().center() - rect().center());
+  }
+}
+
+void ZumiWindow::closeEvent(QCloseEvent* event) {
+  event->accept();
+  end_program();
+}
+
+void ZumiWindow::set_text(ControlId id, std::string_view text) {
+  QWidget* widget = control(id);
+  if (auto* edit = qobject_cast<QLineEdit*>(widget)) {
+    edit->setText(qt_text(text));
+  } else if (auto* combo = qobject_cast<QComboBox*>(widget)) {
+    combo->setEditText(qt_text(text));
+  } else if (auto* label = qobject_cast<QLabel*>(widget)) {
+    label->setText(qt_text(text));
+  } else if (auto* button = qobject_cast<QPushButton*>(widget)) {
+    button->setText(qt_text(text));
+  }
+}
+
+std::string ZumiWindow::text(ControlId id) const {
+  const QWidget* widget = control(id);
+  if (const auto* edit = qobject_cast<const QLineEdit*>(widget)) return edit->text().toStdString();
+  if (const auto* combo = qobject_cast<const QComboBox*>(widget)) {
+    return combo->currentText().toStdString();
+  }
+  if (const auto* label = qobject_cast<const QLabel*>(widget)) return label->text().toStdString();
+  if (const auto* button = qobject_cast<const QPushButton*>(widget)) {
+    return button->text().toStdString();
+  }
+  return {};
+}
+
+// Appending leaves the edit text and the (absent) selection as they were; Qt
+// would otherwise select the first item added to an empty list.
+void ZumiWindow::append_item(ControlId id, std::string_view item) {
+  auto* combo = qobject_cast<QComboBox*>(control(id));
+  if (combo == nullptr) return;
+  const QSignalBlocker quiet(combo);
+  const int selected = combo->currentIndex();
+  const QString edit_text = combo->currentText();
+  combo->addItem(qt_text(item));
+  combo->setCurrentIndex(selected);
+  combo->setEditText(edit_text);
+}
+
+void ZumiWindow::end_program() {
+  timer1_.stop();
+  QCoreApplication::exit(0);
+}
+
+}  // namespace zumiras

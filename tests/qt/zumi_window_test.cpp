@@ -1,0 +1,441 @@
+// The real Qt window, driven through real input events on the offscreen platform.
+#include "platform/qt/zumi_window.h"
+
+#include <QAbstractItemView>
+#include <QClipboard>
+#include <QComboBox>
+#include <QFontInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QScreen>
+#include <QTest>
+#include <QTimer>
+#include <memory>
+
+#include "directory/directory.h"
+
+using zumiras::ControlId;
+using zumiras::ControlKind;
+using zumiras::kControls;
+
+namespace {
+
+constexpr ControlId kDisplayFields[] = {ControlId::RX, ControlId::TX, ControlId::Ind,
+                                        ControlId::Nom, ControlId::Ciu};
+
+QColor qt_color(zumiras::Rgb rgb) { return QColor(rgb.red, rgb.green, rgb.blue); }
+
+}  // namespace
+
+class ZumiWindowTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void init();
+  void cleanup();
+
+  void startStateBeforeFirstShow();
+  void pickByMouseInTheOpenedList_data();
+  void pickByMouseInTheOpenedList();
+  void pickByArrowKeys();
+  void sharedOutputPairAndCredits();
+  void typingInTheSelectorPicksNothing_data();
+  void typingInTheSelectorPicksNothing();
+  void tabVisitsTheControlsInTabOrder();
+  void escAndEnterDoNotEndTheProgram();
+  void endsWithStatusZero_data();
+  void endsWithStatusZero();
+  void geometryFollowsTheTable();
+  void windowCannotBeResized();
+  void coloursAsSeen();
+  void textBoxesShowTheirSunkenBorder();
+  void fontsFollowTheTable();
+  void openedListShowsEveryKeyWhole();
+  void everyControlHasAnAccessibleName();
+  void iconIsShown();
+  void typedTimeIsReplacedAtTheNextTick();
+
+ private:
+  template <typename Widget>
+  Widget* get(ControlId id) const {
+    auto* widget = qobject_cast<Widget*>(window_->control(id));
+    if (widget == nullptr) qFatal("control %d is not of the expected type", static_cast<int>(id));
+    return widget;
+  }
+  QComboBox* combo() const { return get<QComboBox>(ControlId::Combo1); }
+  QString field(ControlId id) const { return get<QLineEdit>(id)->text(); }
+  void showAndActivate();
+  void clickItem(const QString& item);
+  // Runs the event loop after `act`; the loop's exit status, or -1 if the
+  // program did not end within the wait.
+  int exitStatusAfter(const std::function<void()>& act);
+
+  std::unique_ptr<zumiras::ZumiWindow> window_;
+};
+
+void ZumiWindowTest::init() { window_ = std::make_unique<zumiras::ZumiWindow>(); }
+
+void ZumiWindowTest::cleanup() { window_.reset(); }
+
+void ZumiWindowTest::showAndActivate() {
+  window_->show();
+  window_->activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(window_.get()));
+}
+
+void ZumiWindowTest::clickItem(const QString& item) {
+  const int index = combo()->findText(item, Qt::MatchExactly | Qt::MatchCaseSensitive);
+  QVERIFY2(index >= 0, qPrintable(item));
+  combo()->showPopup();
+  QAbstractItemView* view = combo()->view();
+  QTRY_VERIFY(view->isVisible());
+  const QModelIndex target = view->model()->index(index, 0);
+  view->scrollTo(target);
+  QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(target).center());
+  QTRY_VERIFY(!view->isVisible());
+}
+
+// The application's own loop, as main() runs it: a program that ends leaves it
+// with its exit status.
+int ZumiWindowTest::exitStatusAfter(const std::function<void()>& act) {
+  constexpr int kDidNotEnd = -1;
+  QTimer::singleShot(0, act);
+  QTimer::singleShot(1500, [] { QCoreApplication::exit(kDidNotEnd); });
+  return QCoreApplication::exec();
+}
+
+void ZumiWindowTest::startStateBeforeFirstShow() {
+  QVERIFY(!window_->isVisible());
+  QCOMPARE(combo()->count(), 29);
+  const auto& table = zumiras::directory_table();
+  for (int i = 0; i < combo()->count(); ++i) {
+    QCOMPARE(combo()->itemText(i), QString::fromUtf8(table[static_cast<std::size_t>(i)].key));
+  }
+  QCOMPARE(combo()->currentText(), QStringLiteral("Frecuencias"));
+  QCOMPARE(combo()->currentIndex(), -1);
+  for (ControlId id : kDisplayFields) QVERIFY(field(id).isEmpty());
+  // es_UY: dd/mm/yy and hh:mm:ss, already there before the window is first shown.
+  QVERIFY2(QRegularExpression("^\\d\\d/\\d\\d/\\d\\d$").match(field(ControlId::Fecha)).hasMatch(),
+           qPrintable(field(ControlId::Fecha)));
+  QVERIFY2(QRegularExpression("^\\d\\d:\\d\\d:\\d\\d$").match(field(ControlId::Hora)).hasMatch(),
+           qPrintable(field(ControlId::Hora)));
+  QCOMPARE(get<QLabel>(ControlId::Label1)->text(), QStringLiteral("ZUMIRAS"));
+  QCOMPARE(get<QLabel>(ControlId::Label2)->text(), QStringLiteral("2004"));
+  QCOMPARE(get<QPushButton>(ControlId::Command1)->text(), QStringLiteral("Salir"));
+  QCOMPARE(window_->windowTitle(), QStringLiteral("Zumiras"));
+}
+
+void ZumiWindowTest::pickByMouseInTheOpenedList_data() {
+  QTest::addColumn<QString>("item");
+  QTest::addColumn<QStringList>("shown");
+  QTest::newRow("146.760") << "146.760 Mhz"
+                           << QStringList{"146.760 Mhz", "146.160 Mhz", "C X 1 A X X",
+                                          "RADIO CLUB URUGUAYO", "MONTEVIDEO"};
+  QTest::newRow("first item") << "53.500 Mhz"
+                              << QStringList{"53.500 Mhz", "52.500 Mhz", "C X 3 A X X",
+                                             "RADIO GRUPO SUR", "MONTEVIDEO"};
+  QTest::newRow("longest text") << "RGS"
+                                << QStringList{"7.270 - 29.270 - 147.000 - 432.270",
+                                               "7.270 - 29.270 - 146.400", "C X 9 B X X",
+                                               "RADIO GRUPO SUR", "MONTEVIDEO"};
+}
+
+void ZumiWindowTest::pickByMouseInTheOpenedList() {
+  QFETCH(QString, item);
+  QFETCH(QStringList, shown);
+  showAndActivate();
+  clickItem(item);
+  QCOMPARE(combo()->currentText(), item);
+  QStringList fields;
+  for (ControlId id : kDisplayFields) fields << field(id);
+  QCOMPARE(fields, shown);
+}
+
+void ZumiWindowTest::pickByArrowKeys() {
+  showAndActivate();
+  combo()->setFocus();
+  QTest::keyClick(combo(), Qt::Key_Down);
+  QCOMPARE(field(ControlId::RX), QStringLiteral("53.500 Mhz"));
+  for (int i = 0; i < 4; ++i) QTest::keyClick(combo(), Qt::Key_Down);
+  QCOMPARE(combo()->currentText(), QStringLiteral("146.610 Mhz."));
+  QCOMPARE(field(ControlId::Nom), QStringLiteral("RADIO CLUB ARTIGAS"));
+  QTest::keyClick(combo(), Qt::Key_Down);
+  QCOMPARE(field(ControlId::Nom), QStringLiteral("CRAM"));
+  QTest::keyClick(combo(), Qt::Key_Up);
+  QCOMPARE(field(ControlId::Ciu), QStringLiteral("ARTIGAS"));
+}
+
+void ZumiWindowTest::sharedOutputPairAndCredits() {
+  showAndActivate();
+  clickItem("146.610 Mhz.");
+  QCOMPARE(field(ControlId::RX), QStringLiteral("146.610 Mhz"));
+  QCOMPARE(field(ControlId::Nom), QStringLiteral("RADIO CLUB ARTIGAS"));
+  clickItem("146.610 Mhz");
+  QCOMPARE(field(ControlId::Nom), QStringLiteral("CRAM"));
+  QCOMPARE(field(ControlId::Ciu), QStringLiteral("MONTEVIDEO"));
+
+  clickItem("PRG");
+  QCOMPARE(field(ControlId::RX), QStringLiteral("Gracias por los aportes de:"));
+  get<QLineEdit>(ControlId::Nom)->setText("escrito a mano");
+  clickItem("147.180 Mhz");
+  QStringList fields;
+  for (ControlId id : kDisplayFields) fields << field(id);
+  QCOMPARE(fields, (QStringList{"147.180 Mhz", "147.780 Mhz", "C X 1 R X X", "RADIO CLUB MALDONADO",
+                                "PUNTA DEL ESTE"}));
+}
+
+// Types any text, as an input method would: QTest::keyClicks knows only ASCII keys.
+static void type(QWidget* widget, const QString& text) {
+  for (QChar c : text) {
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
+    QApplication::sendEvent(widget, &press);
+    QApplication::sendEvent(widget, &release);
+  }
+}
+
+void ZumiWindowTest::typingInTheSelectorPicksNothing_data() {
+  QTest::addColumn<QString>("typed");
+  QTest::addColumn<bool>("pasted");
+  QTest::addColumn<QString>("shown");  // what the edit part then reads
+  const QString accented = QString::fromUtf8("Frecuencias \xC3\xB1\xE2\x82\xAC");
+  const QString pasted(5000, 'x');
+  QTest::newRow("a whole key") << "146.760 Mhz" << false << "146.760 Mhz";
+  QTest::newRow("a prefix") << "146" << false << "146";
+  QTest::newRow("non-ASCII") << accented << false << accented;
+  QTest::newRow("control characters, leaving a key") << "RCU\x01\x1b\x7f" << false << "RCU";
+  QTest::newRow("pasted, long") << pasted << true << pasted;
+  QTest::newRow("pasted key") << "PRG" << true << "PRG";
+}
+
+void ZumiWindowTest::typingInTheSelectorPicksNothing() {
+  QFETCH(QString, typed);
+  QFETCH(bool, pasted);
+  QFETCH(QString, shown);
+  showAndActivate();
+  QLineEdit* edit = combo()->lineEdit();
+  edit->setFocus();
+  edit->selectAll();
+  if (pasted) {
+    QGuiApplication::clipboard()->setText(typed);
+    QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+  } else {
+    type(edit, typed);
+  }
+  QTest::keyClick(edit, Qt::Key_Return);
+  QTest::keyClick(edit, Qt::Key_Enter);
+  QCOMPARE(combo()->currentText(), shown);
+  for (ControlId id : kDisplayFields) QVERIFY(field(id).isEmpty());
+  QCOMPARE(combo()->count(), 29);
+  QCOMPARE(combo()->currentIndex(), -1);
+
+  // The next pick still works.
+  clickItem("RCU");
+  QCOMPARE(field(ControlId::RX), QStringLiteral("147.240 - 432.700"));
+}
+
+void ZumiWindowTest::tabVisitsTheControlsInTabOrder() {
+  showAndActivate();
+  combo()->setFocus();
+  // The selector's edit part takes the focus on the selector's behalf.
+  const auto focused = [this] {
+    QWidget* widget = QApplication::focusWidget();
+    return widget == combo()->lineEdit() ? combo() : widget;
+  };
+  QTRY_COMPARE(focused(), combo());
+  QStringList visited;
+  for (int i = 0; i < 9; ++i) {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    visited << focused()->objectName();
+  }
+  QCOMPARE(visited,
+           (QStringList{"RX", "Ind", "Fecha", "Hora", "Command1", "Nom", "Ciu", "TX", "Combo1"}));
+}
+
+void ZumiWindowTest::escAndEnterDoNotEndTheProgram() {
+  showAndActivate();
+  const int status = exitStatusAfter([this] {
+    for (ControlId id : {ControlId::Combo1, ControlId::RX, ControlId::Hora, ControlId::Nom}) {
+      QWidget* target = id == ControlId::Combo1 ? combo()->lineEdit() : window_->control(id);
+      target->setFocus();
+      for (Qt::Key key : {Qt::Key_Escape, Qt::Key_Return, Qt::Key_Enter}) {
+        QTest::keyClick(target, key);
+      }
+    }
+  });
+  QCOMPARE(status, -1);
+  QVERIFY(window_->isVisible());
+}
+
+void ZumiWindowTest::endsWithStatusZero_data() {
+  QTest::addColumn<int>("how");
+  QTest::newRow("Salir clicked") << 0;
+  QTest::newRow("Salir pressed with the space bar") << 1;
+  QTest::newRow("close box") << 2;
+}
+
+void ZumiWindowTest::endsWithStatusZero() {
+  QFETCH(int, how);
+  showAndActivate();
+  auto* salir = get<QPushButton>(ControlId::Command1);
+  const int status = exitStatusAfter([&] {
+    if (how == 0) QTest::mouseClick(salir, Qt::LeftButton);
+    if (how == 1) {
+      salir->setFocus();
+      QTest::keyClick(salir, Qt::Key_Space);
+    }
+    if (how == 2) window_->close();
+  });
+  QCOMPARE(status, 0);
+}
+
+void ZumiWindowTest::geometryFollowsTheTable() {
+  showAndActivate();
+  QCOMPARE(window_->size(), QSize(337, 155));
+  for (const auto& spec : kControls) {
+    const auto& r = spec.rect;
+    QCOMPARE(window_->control(spec.id)->geometry(),
+             QRect(r.left / 15, r.top / 15, r.width / 15, r.height / 15));
+  }
+  // Centred before the frame is known: off by at most the frame's own width.
+  const QPoint offset =
+      window_->geometry().center() - window_->screen()->availableGeometry().center();
+  const QRect outer = window_->frameGeometry();
+  const QRect inner = window_->geometry();
+  const QMargins frame(inner.left() - outer.left(), inner.top() - outer.top(), 0, 0);
+  QVERIFY2(qAbs(offset.x()) <= frame.left() + 1 && qAbs(offset.y()) <= frame.top() + 1,
+           qPrintable(QString("%1,%2 from the centre").arg(offset.x()).arg(offset.y())));
+}
+
+void ZumiWindowTest::windowCannotBeResized() {
+  QCOMPARE(window_->minimumSize(), window_->maximumSize());
+  const Qt::WindowFlags flags = window_->windowFlags();
+  QVERIFY(flags.testFlag(Qt::WindowCloseButtonHint));
+  QVERIFY(!flags.testFlag(Qt::WindowMinimizeButtonHint));
+  QVERIFY(!flags.testFlag(Qt::WindowMaximizeButtonHint));
+  QVERIFY(flags.testFlag(Qt::MSWindowsFixedSizeDialogHint));
+  showAndActivate();
+  window_->resize(600, 400);
+  QCOMPARE(window_->size(), QSize(337, 155));
+}
+
+// Samples the rendered window, where a person looks, not the palette.
+void ZumiWindowTest::coloursAsSeen() {
+  showAndActivate();
+  const QImage shot = window_->grab().toImage();
+  QCOMPARE(shot.pixelColor(2, 2), QColor(Qt::black));  // the window, outside every control
+  for (const auto& spec : kControls) {
+    if (spec.kind != ControlKind::TextBox) continue;
+    const QRect box = window_->control(spec.id)->geometry();
+    // Inside the frame, left of the centred text.
+    QCOMPARE(shot.pixelColor(box.left() + 4, box.center().y()), qt_color(*spec.background));
+  }
+  get<QLineEdit>(ControlId::TX)->setText("WWWWWWWWWWWWWWWWWWWWWWWWWWWW");
+  get<QLineEdit>(ControlId::Nom)->setText("WWWWWWWWWWWWWWWWWWWWWWWWWWWW");
+  const QImage text_shot = window_->grab().toImage();
+  for (ControlId id : {ControlId::TX, ControlId::Nom}) {
+    const auto& spec = zumiras::control_spec(id);
+    const QRect box = window_->control(id)->geometry();
+    bool text_colour_seen = false;
+    for (int x = box.left() + 3; x < box.right() - 3 && !text_colour_seen; ++x) {
+      text_colour_seen = text_shot.pixelColor(x, box.center().y()) == qt_color(*spec.text);
+    }
+    QVERIFY2(text_colour_seen, spec.name.data());
+  }
+  for (ControlId id : {ControlId::Label1, ControlId::Label2}) {
+    const QRect label = window_->control(id)->geometry();
+    bool white_seen = false;
+    bool black_seen = false;
+    for (int x = label.left(); x <= label.right(); ++x) {
+      for (int y = label.top(); y <= label.bottom(); ++y) {
+        const QColor c = shot.pixelColor(x, y);
+        white_seen |= c == QColor(Qt::white);
+        black_seen |= c == QColor(Qt::black);
+      }
+    }
+    QVERIFY(white_seen);
+    QVERIFY(black_seen);  // transparent: the window's black shows around the caption
+  }
+  const QRect selector = combo()->geometry();
+  QCOMPARE(shot.pixelColor(selector.left() + 4, selector.center().y()), QColor(192, 192, 192));
+}
+
+void ZumiWindowTest::textBoxesShowTheirSunkenBorder() {
+  showAndActivate();
+  const QImage shot = window_->grab().toImage();
+  for (ControlId id : {ControlId::Fecha, ControlId::Ind, ControlId::Nom, ControlId::Ciu}) {
+    const QRect box = window_->control(id)->geometry();
+    const QColor top = shot.pixelColor(box.center().x(), box.top());
+    const QColor bottom = shot.pixelColor(box.center().x(), box.bottom());
+    QVERIFY2(top != QColor(Qt::black) && bottom != QColor(Qt::black),
+             qPrintable(window_->control(id)->objectName()));
+    QVERIFY(top.lightness() < bottom.lightness());  // lit from the top left: sunken
+  }
+}
+
+void ZumiWindowTest::fontsFollowTheTable() {
+  for (const auto& spec : kControls) {
+    if (spec.kind == ControlKind::Image) continue;
+    const QFontInfo info(window_->control(spec.id)->font());
+    const QString expected =
+        spec.font.family == "Times New Roman" ? "Liberation Serif" : "Liberation Sans";
+    QCOMPARE(info.family(), expected);
+    QCOMPARE(info.bold(), spec.font.bold);
+    QCOMPARE(info.italic(), spec.font.italic);
+    QCOMPARE(window_->control(spec.id)->font().pointSizeF(), spec.font.points);
+  }
+}
+
+void ZumiWindowTest::openedListShowsEveryKeyWhole() {
+  showAndActivate();
+  combo()->showPopup();
+  QAbstractItemView* view = combo()->view();
+  QTRY_VERIFY(view->isVisible());
+  QCOMPARE(QFontInfo(view->font()).family(), QFontInfo(combo()->font()).family());
+  QCOMPARE(view->font().pointSizeF(), combo()->font().pointSizeF());
+  QCOMPARE(view->textElideMode(), Qt::ElideNone);
+  const QFontMetrics metrics(view->font());
+  for (int i = 0; i < combo()->count(); ++i) {
+    const QModelIndex index = view->model()->index(i, 0);
+    view->scrollTo(index);
+    const QRect cell = view->visualRect(index);
+    QVERIFY2(cell.width() >= metrics.horizontalAdvance(combo()->itemText(i)) + 4,
+             qPrintable(combo()->itemText(i)));
+    QVERIFY(view->viewport()->rect().contains(cell));
+  }
+  combo()->hidePopup();
+}
+
+void ZumiWindowTest::everyControlHasAnAccessibleName() {
+  QSet<QString> names;
+  for (const auto& spec : kControls) {
+    const QString name = window_->control(spec.id)->accessibleName();
+    QVERIFY2(!name.isEmpty(), spec.name.data());
+    for (QChar c : name) QVERIFY(c.unicode() >= 0x20 && c.unicode() < 0x7f);
+    names.insert(name);
+  }
+  QCOMPARE(names.size(), static_cast<qsizetype>(kControls.size()));
+}
+
+void ZumiWindowTest::iconIsShown() {
+  const QPixmap image = get<QLabel>(ControlId::Image1)->pixmap();
+  QCOMPARE(image.size(), QSize(32, 32));
+  QVERIFY(image.toImage().hasAlphaChannel());
+  const QList<QSize> sizes = window_->windowIcon().availableSizes();
+  for (int side : {16, 32, 48}) QVERIFY(sizes.contains(QSize(side, side)));
+}
+
+void ZumiWindowTest::typedTimeIsReplacedAtTheNextTick() {
+  showAndActivate();
+  auto* hora = get<QLineEdit>(ControlId::Hora);
+  hora->setFocus();
+  hora->selectAll();
+  QTest::keyClicks(hora, "no es la hora");
+  QCOMPARE(hora->text(), QStringLiteral("no es la hora"));
+  QTRY_VERIFY(QRegularExpression("^\\d\\d:\\d\\d:\\d\\d$").match(hora->text()).hasMatch());
+}
+
+QTEST_MAIN(ZumiWindowTest)
+#include "zumi_window_test.moc"
