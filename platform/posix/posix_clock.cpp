@@ -55,9 +55,7 @@ std::string LcTimeFormat::short_date(const LocalDateTime& time) const {
   return format(L"%x", time);
 }
 
-std::string LcTimeFormat::long_time(const LocalDateTime& time) const {
-  return format(L"%X", time);
-}
+std::string LcTimeFormat::long_time(const LocalDateTime& time) const { return format(L"%X", time); }
 
 std::string LcTimeFormat::format(const wchar_t* conversion, const LocalDateTime& time) const {
   tm broken_down{};

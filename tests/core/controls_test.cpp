@@ -7,9 +7,9 @@ namespace {
 
 TEST(Controls, TabVisitsTheFocusableControlsInTabOrder) {
   // Labels hold tab positions 6 and 10 but never take the focus.
-  const std::array<ControlId, 9> expected{ControlId::Combo1,   ControlId::RX,  ControlId::Ind,
-                                          ControlId::Fecha,    ControlId::Hora, ControlId::Command1,
-                                          ControlId::Nom,      ControlId::Ciu, ControlId::TX};
+  const std::array<ControlId, 9> expected{ControlId::Combo1, ControlId::RX,   ControlId::Ind,
+                                          ControlId::Fecha,  ControlId::Hora, ControlId::Command1,
+                                          ControlId::Nom,    ControlId::Ciu,  ControlId::TX};
   EXPECT_EQ(focus_cycle(), expected);
 }
 
