@@ -9,7 +9,20 @@
 
 namespace zumiras {
 
-enum class ControlId { Combo1, Fecha, Hora, RX, TX, Ind, Nom, Ciu, Image1, Label1, Label2, Command1 };
+enum class ControlId {
+  Combo1,
+  Fecha,
+  Hora,
+  RX,
+  TX,
+  Ind,
+  Nom,
+  Ciu,
+  Image1,
+  Label1,
+  Label2,
+  Command1
+};
 
 enum class ControlKind {
   DropDownCombo,  // editable drop-down combo box, unsorted list
