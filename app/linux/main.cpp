@@ -6,6 +6,9 @@
 int main(int argc, char* argv[]) {
   zumiras::QtStartup startup;  // without a display: one clear line, exit status 1
   QApplication app(argc, argv);
+  // The installed desktop entry's name: Wayland compositors match the window to
+  // its menu entry and icon by this id.
+  QApplication::setDesktopFileName("org.example.zumiras");
   startup.finish();
   zumiras::ZumiWindow window;
   window.show();
