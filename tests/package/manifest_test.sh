@@ -1,0 +1,66 @@
+#!/usr/bin/env bash
+# The package holds exactly what the install rules install, byte for byte:
+# every file of the install manifest (cmake --install --prefix /usr into a
+# scratch DESTDIR) and nothing else, plus only the folders those files need.
+# Everything goes under the prefix.
+set -euo pipefail
+build=$1
+deb=$2
+
+work=$(mktemp -d)
+trap 'rm -rf -- "$work"' EXIT
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+
+DESTDIR=$work/dest cmake --install "$build" --prefix /usr --strip >/dev/null
+sort "$build/install_manifest.txt" >"$work/manifest"
+[ -s "$work/manifest" ] || { echo "FAIL: empty install manifest"; exit 1; }
+
+outside=$(grep -v '^/usr/' "$work/manifest" || true)
+[ -z "$outside" ] && echo "ok: every installed file is under /usr" || fail "installed outside /usr: $outside"
+
+(cd "$work/dest" && find . ! -type d | sed 's:^\.::' | sort) >"$work/written"
+if cmp -s "$work/manifest" "$work/written"; then
+  echo "ok: the install wrote the $(wc -l <"$work/manifest") files of its manifest and nothing else"
+else
+  fail "the install wrote files its manifest does not list:"
+  diff "$work/manifest" "$work/written" || true
+fi
+
+# dpkg -c: permissions, owner, size, date, time, ./path
+dpkg -c "$deb" >"$work/listing"
+awk '$1 !~ /^d/ {sub(/^\./, "", $6); print $6}' "$work/listing" | sort >"$work/packaged"
+if cmp -s "$work/manifest" "$work/packaged"; then
+  echo "ok: dpkg -c lists exactly the files of the install manifest"
+else
+  fail "dpkg -c and the install manifest differ (< manifest, > package):"
+  diff "$work/manifest" "$work/packaged" || true
+fi
+
+awk '$1 ~ /^d/ {sub(/^\./, "", $6); sub(/\/$/, "", $6); if ($6 != "") print $6}' "$work/listing" |
+  sort >"$work/packaged-dirs"
+while read -r file; do
+  dir=${file%/*}
+  while [ -n "$dir" ]; do
+    echo "$dir"
+    dir=${dir%/*}
+  done
+done <"$work/manifest" | sort -u >"$work/needed-dirs"
+if cmp -s "$work/needed-dirs" "$work/packaged-dirs"; then
+  echo "ok: the package's folders are just those its files need"
+else
+  fail "folders differ (< needed, > packaged):"
+  diff "$work/needed-dirs" "$work/packaged-dirs" || true
+fi
+
+not_root=$(awk '$2 != "root/root" {print $6}' "$work/listing")
+[ -z "$not_root" ] && echo "ok: everything is owned by root/root" || fail "not owned by root: $not_root"
+
+mkdir "$work/deb"
+dpkg-deb -x "$deb" "$work/deb"
+while read -r file; do
+  cmp -s "$work/dest$file" "$work/deb$file" || fail "$file differs between the install and the package"
+done <"$work/manifest"
+[ "$failures" -eq 0 ] && echo "ok: every packaged file is the installed one, byte for byte"
+
+[ "$failures" -eq 0 ]
