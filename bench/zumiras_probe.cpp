@@ -1,0 +1,117 @@
+// The program's own window, started as main() starts it, watched from outside
+// the class: counts the ticks its timer delivers and how late after each clock
+// second Hora takes the new second (when the text is written, and when the
+// field is next painted).
+//   bench_zumiras_probe --ticks SECONDS   after 2 s of warm-up, watch SECONDS
+//   bench_zumiras_probe --quit-after-show  start up, show the first frame, end
+#include <QApplication>
+#include <QEvent>
+#include <QLineEdit>
+#include <QTimer>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <vector>
+
+#include "platform/qt/zumi_window.h"
+
+namespace {
+
+constexpr int kWarmUpMs = 2000;
+
+// Nanoseconds since the last second of the real-time clock, which is the clock
+// the window reads; local time differs from it by whole minutes.
+long since_second_ns() {
+  timespec now{};
+  clock_gettime(CLOCK_REALTIME, &now);
+  return now.tv_nsec;
+}
+
+class TickWatch final : public QObject {
+ public:
+  explicit TickWatch(QLineEdit* hora) : hora_(hora) {
+    QObject::connect(hora, &QLineEdit::textChanged, this, [this] {
+      if (!watching_) return;
+      written_ns_.push_back(since_second_ns());
+      paint_pending_ = true;
+    });
+  }
+
+  void start() {
+    watching_ = true;
+    ticks_ = 0;
+  }
+
+  // Integers only: Qt has set the C library to the user's locale, decimal comma and all.
+  void report(long elapsed_ns) const {
+    std::printf("ticks %ld elapsed_ns %ld\n", ticks_, elapsed_ns);
+    print("written_ns", written_ns_);
+    print("painted_ns", painted_ns_);
+    std::fflush(stdout);
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Timer) {
+      // The window's Timer1 is the only repeating 1 ms timer in the process.
+      if (const auto* timer = qobject_cast<const QTimer*>(watched);
+          timer != nullptr && timer->interval() == zumiras::kTimer1IntervalMs &&
+          !timer->isSingleShot()) {
+        ++ticks_;
+      }
+    } else if (event->type() == QEvent::Paint && watched == hora_ && paint_pending_ && watching_) {
+      painted_ns_.push_back(since_second_ns());
+      paint_pending_ = false;
+    }
+    return false;
+  }
+
+ private:
+  static void print(const char* name, const std::vector<long>& values) {
+    std::printf("%s", name);
+    for (long value : values) std::printf(" %ld", value);
+    std::printf("\n");
+  }
+
+  QLineEdit* hora_;
+  bool watching_ = false;
+  bool paint_pending_ = false;
+  long ticks_ = 0;
+  std::vector<long> written_ns_;
+  std::vector<long> painted_ns_;
+};
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+  QApplication app(argc, argv);
+  zumiras::ZumiWindow window;
+  window.show();
+
+  if (argc == 2 && std::strcmp(argv[1], "--quit-after-show") == 0) {
+    QTimer::singleShot(0, &app, &QCoreApplication::quit);
+    return app.exec();
+  }
+  if (argc != 3 || std::strcmp(argv[1], "--ticks") != 0) {
+    std::fprintf(stderr, "usage: %s --ticks SECONDS | --quit-after-show\n", argv[0]);
+    return 2;
+  }
+  const int watch_ms = std::atoi(argv[2]) * 1000;
+
+  TickWatch watch(static_cast<QLineEdit*>(window.control(zumiras::ControlId::Hora)));
+  app.installEventFilter(&watch);
+  timespec started{};
+  QTimer::singleShot(kWarmUpMs, &app, [&] {
+    clock_gettime(CLOCK_MONOTONIC, &started);
+    watch.start();
+  });
+  QTimer::singleShot(kWarmUpMs + watch_ms, &app, [&] {
+    timespec ended{};
+    clock_gettime(CLOCK_MONOTONIC, &ended);
+    watch.report((ended.tv_sec - started.tv_sec) * 1'000'000'000L +
+                 (ended.tv_nsec - started.tv_nsec));
+    QCoreApplication::quit();
+  });
+  return app.exec();
+}
