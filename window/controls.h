@@ -124,6 +124,21 @@ inline constexpr int kTimer1IntervalMs = 1;
 // monitor's real DPI.
 constexpr int twips_to_pixels(int twips) { return twips / kTwipsPerPixel; }
 
+inline constexpr int kTwipsPerInch = 1440;
+inline constexpr int kPointsPerInch = 72;
+
+// Twips to pixels on a screen of `dpi` dots per inch, rounded to the nearest
+// pixel; at 96 it agrees with twips_to_pixels for the table's whole pixels.
+constexpr int twips_to_pixels(int twips, int dpi) {
+  return (twips * dpi + kTwipsPerInch / 2) / kTwipsPerInch;
+}
+
+// A font size in points as a height in pixels at `dpi`, rounded to the nearest
+// pixel: 8.25 pt is 11 pixels at 96 dots per inch.
+constexpr int points_to_pixels(double points, int dpi) {
+  return static_cast<int>(points * dpi / kPointsPerInch + 0.5);
+}
+
 constexpr const ControlSpec& control_spec(ControlId id) {
   return kControls[static_cast<std::size_t>(id)];
 }

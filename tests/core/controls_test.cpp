@@ -32,5 +32,39 @@ TEST(Controls, LookupByIdFindsTheNamedControl) {
   EXPECT_EQ(control_spec(ControlId::TX).background, kRed);
 }
 
+struct ScalingRow {
+  const char* name;
+  int dpi;
+  int client_width, client_height;  // pixels
+  int field_font, title_font, year_font;
+};
+
+TEST(Controls, ScalesTwipsAndPointsForTheScreensDpi) {
+  const ScalingRow rows[] = {
+      {"96 dpi (100 %)", 96, 337, 155, 11, 12, 19},
+      {"120 dpi (125 %)", 120, 421, 194, 14, 15, 24},
+      {"144 dpi (150 %)", 144, 506, 233, 17, 18, 29},
+      {"192 dpi (200 %)", 192, 674, 310, 22, 24, 38},
+  };
+  for (const ScalingRow& row : rows) {
+    SCOPED_TRACE(row.name);
+    EXPECT_EQ(twips_to_pixels(kWindow.client_width, row.dpi), row.client_width);
+    EXPECT_EQ(twips_to_pixels(kWindow.client_height, row.dpi), row.client_height);
+    EXPECT_EQ(points_to_pixels(kFieldFont.points, row.dpi), row.field_font);
+    EXPECT_EQ(points_to_pixels(control_spec(ControlId::Label1).font.points, row.dpi),
+              row.title_font);
+    EXPECT_EQ(points_to_pixels(control_spec(ControlId::Label2).font.points, row.dpi),
+              row.year_font);
+  }
+}
+
+TEST(Controls, ScalingAt96DpiAgreesWithTheTablesPixels) {
+  for (const ControlSpec& spec : kControls) {
+    for (int twips : {spec.rect.left, spec.rect.top, spec.rect.width, spec.rect.height}) {
+      EXPECT_EQ(twips_to_pixels(twips, 96), twips_to_pixels(twips)) << spec.name;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace zumiras
