@@ -1,0 +1,93 @@
+// The built zumiras.exe, started as a program of its own and ended the ways
+// the user ends it; its exit status is read back.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <string>
+
+#include "platform/win32/zumi_window.h"
+#include "tests/win32/test_options.h"
+
+namespace zumiras {
+namespace {
+
+struct Program {
+  PROCESS_INFORMATION process{};
+  HWND window = nullptr;
+};
+
+// The top-level window of class ZUMI that belongs to `process_id`.
+HWND zumi_of(DWORD process_id) {
+  struct Search {
+    DWORD process_id;
+    HWND found;
+  } search{process_id, nullptr};
+  EnumWindows(
+      [](HWND window, LPARAM data) -> BOOL {
+        auto& search = *reinterpret_cast<Search*>(data);
+        DWORD owner = 0;
+        GetWindowThreadProcessId(window, &owner);
+        wchar_t class_name[16]{};
+        GetClassNameW(window, class_name, 16);
+        if (owner != search.process_id || std::wstring(class_name) != L"ZUMI") return TRUE;
+        search.found = window;
+        return FALSE;
+      },
+      reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
+Program start_program() {
+  const std::string path = test::option("program");
+  std::wstring command_line(path.begin(), path.end());
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  Program program;
+  EXPECT_TRUE(CreateProcessW(nullptr, command_line.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                             nullptr, &startup, &program.process))
+      << "starting " << path;
+  // Idle means the window exists, is shown and waits for input.
+  EXPECT_EQ(WaitForInputIdle(program.process.hProcess, INFINITE), 0u);
+  program.window = zumi_of(program.process.dwProcessId);
+  return program;
+}
+
+DWORD wait_for_exit(Program& program) {
+  WaitForSingleObject(program.process.hProcess, INFINITE);
+  DWORD status = STILL_ACTIVE;
+  GetExitCodeProcess(program.process.hProcess, &status);
+  CloseHandle(program.process.hThread);
+  CloseHandle(program.process.hProcess);
+  return status;
+}
+
+struct EndRow {
+  const char* name;
+  void (*end)(HWND window);
+};
+
+TEST(Program, ShowsZumiAndEndsWithStatusZero) {
+  const EndRow rows[] = {
+      {"Salir",
+       [](HWND window) {
+         PostMessageW(GetDlgItem(window, ZumiWindow::command_id(ControlId::Command1)), BM_CLICK, 0,
+                      0);
+       }},
+      {"close box", [](HWND window) { PostMessageW(window, WM_SYSCOMMAND, SC_CLOSE, 0); }},
+      {"WM_CLOSE", [](HWND window) { PostMessageW(window, WM_CLOSE, 0, 0); }},
+  };
+  for (const EndRow& row : rows) {
+    SCOPED_TRACE(row.name);
+    Program program = start_program();
+    ASSERT_NE(program.window, nullptr);
+    EXPECT_TRUE(IsWindowVisible(program.window));
+    wchar_t caption[32]{};
+    GetWindowTextW(program.window, caption, 32);
+    EXPECT_STREQ(caption, L"Zumiras");
+    row.end(program.window);
+    EXPECT_EQ(wait_for_exit(program), 0u);
+  }
+}
+
+}  // namespace
+}  // namespace zumiras
