@@ -251,7 +251,7 @@ LRESULT ZumiWindow::OnDestroy() {
 
 LRESULT ZumiWindow::OnNcDestroy(WPARAM wparam, LPARAM lparam) {
   const LRESULT result = DefWindowProcW(window_, WM_NCDESTROY, wparam, lparam);
-  SetWindowLongPtrW(window_, GWLP_USERDATA, 0);
+  checked(SetWindowLongPtrW(window_, GWLP_USERDATA, 0), L"SetWindowLongPtr");  // yields `this`
   window_ = nullptr;
   controls_ = {};
   return result;
