@@ -63,6 +63,15 @@ class IgnoreEnter final : public QObject {
   }
 };
 
+// Whether writing `text` would leave the line edit exactly as it is: the same
+// text, and nothing of the user's in it (focus, cursor, selection, edits) that
+// the write would reset.
+bool already_shows(const QLineEdit* edit, const QString& text) {
+  return !edit->hasFocus() && !edit->isModified() && !edit->hasSelectedText() &&
+         !edit->isUndoAvailable() && !edit->isRedoAvailable() &&
+         edit->cursorPosition() == text.size() && edit->text() == text;
+}
+
 QWidget* make_widget(const ControlSpec& spec, QWidget* parent) {
   switch (spec.kind) {
     case ControlKind::TextBox: {
@@ -84,7 +93,8 @@ QWidget* make_widget(const ControlSpec& spec, QWidget* parent) {
     }
     case ControlKind::Image: {
       auto* image = new QLabel(parent);
-      image->setPixmap(QIcon(":/zumiras.ico").pixmap(pixels(spec.rect).size()));
+      // The window's own icon: decoding the file's six images once is enough.
+      image->setPixmap(parent->windowIcon().pixmap(pixels(spec.rect).size()));
       return image;
     }
     case ControlKind::DropDownCombo:
@@ -198,7 +208,11 @@ void ZumiWindow::closeEvent(QCloseEvent* event) {
 void ZumiWindow::set_text(ControlId id, std::string_view text) {
   QWidget* widget = control(id);
   if (auto* edit = qobject_cast<QLineEdit*>(widget)) {
-    edit->setText(qt_text(text));
+    // The clock rewrites Fecha and Hora every millisecond, nearly always with the
+    // text they already show; Qt would still reset the field's cursor and undo
+    // history and announce a text change to accessibility tools each time.
+    const QString new_text = qt_text(text);
+    if (!already_shows(edit, new_text)) edit->setText(new_text);
   } else if (auto* combo = qobject_cast<QComboBox*>(widget)) {
     combo->setEditText(qt_text(text));
   } else if (auto* label = qobject_cast<QLabel*>(widget)) {
@@ -230,8 +244,10 @@ void ZumiWindow::append_item(ControlId id, std::string_view item) {
   const int selected = combo->currentIndex();
   const QString edit_text = combo->currentText();
   combo->addItem(qt_text(item));
-  combo->setCurrentIndex(selected);
-  combo->setEditText(edit_text);
+  // Only the first item changes them; restoring both after each of the 29 would
+  // lay the edit text out twice per item.
+  if (combo->currentIndex() != selected) combo->setCurrentIndex(selected);
+  if (combo->currentText() != edit_text) combo->setEditText(edit_text);
 }
 
 void ZumiWindow::end_program() {
