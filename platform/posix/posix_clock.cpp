@@ -39,12 +39,18 @@ locale_t environment_lc_time() {
 
 LocalDateTime SystemClock::now() const {
   timespec now{};
-  tm local{};
-  if (clock_gettime(CLOCK_REALTIME, &now) != 0 || localtime_r(&now.tv_sec, &local) == nullptr) {
-    std::abort();
+  if (clock_gettime(CLOCK_REALTIME, &now) != 0) std::abort();
+  // Within the same second localtime_r has nothing new to say: glibc reads the
+  // time zone once per process, not on each call.
+  if (!read_ || now.tv_sec != second_read_) {
+    tm local{};
+    if (localtime_r(&now.tv_sec, &local) == nullptr) std::abort();
+    local_read_ = {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
+                   local.tm_hour,        local.tm_min,     local.tm_sec};
+    second_read_ = now.tv_sec;
+    read_ = true;
   }
-  return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
-          local.tm_hour,        local.tm_min,     local.tm_sec};
+  return local_read_;
 }
 
 LcTimeFormat::LcTimeFormat() : locale_(environment_lc_time()) {}

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <locale.h>
+#include <time.h>
 
 #include "window/clock.h"
 
@@ -14,6 +15,12 @@ namespace zumiras {
 class SystemClock final : public Clock {
  public:
   LocalDateTime now() const override;
+
+ private:
+  // The window asks twice a millisecond; the answer changes once a second.
+  mutable bool read_ = false;
+  mutable time_t second_read_ = 0;
+  mutable LocalDateTime local_read_{};
 };
 
 class LcTimeFormat final : public DateTimeFormat {
