@@ -229,7 +229,7 @@ PROFILE_ROWS = [
     ("font fallbacks", r"QFontconfigDatabase::fallbacksForFamily\("),
     ("icon files read", r"QIcon::addFile\("),
     ("style created", r"QStyleFactory::create\("),
-    ("combo items added", r"zumiras::ZumiWindow::append_item\(|QComboBox::insertItem\("),
+    ("combo items added", r"QComboBox::insertItem\(int, QIcon"),
     ("popup width", r"QAbstractItemView::sizeHintForColumn\("),
     ("fonts set", r"QWidget::setFont\("),
     ("palettes set", r"QWidget::setPalette\("),
