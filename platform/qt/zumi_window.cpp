@@ -21,13 +21,6 @@
 namespace zumiras {
 namespace {
 
-// Neither family exists on Linux; these are their metric-compatible
-// substitutes, installed with the program, so the layout holds on any machine.
-void map_windows_font_families() {
-  QFont::insertSubstitution("MS Sans Serif", "Liberation Sans");
-  QFont::insertSubstitution("Times New Roman", "Liberation Serif");
-}
-
 QString qt_text(std::string_view text) {
   return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
@@ -39,8 +32,18 @@ QRect pixels(const TwipRect& twips) {
           twips_to_pixels(twips.height)};
 }
 
+// Neither Windows family exists on Linux; these are their metric-compatible
+// substitutes, installed with the program, so the layout holds on any machine.
+// Asked for by name, they spare the font database a search for a family it
+// cannot have.
+QString linux_family(std::string_view windows_family) {
+  if (windows_family == "MS Sans Serif") return QStringLiteral("Liberation Sans");
+  if (windows_family == "Times New Roman") return QStringLiteral("Liberation Serif");
+  return qt_text(windows_family);
+}
+
 QFont qt_font(const FontSpec& spec) {
-  QFont font(qt_text(spec.family));
+  QFont font(linux_family(spec.family));
   font.setPointSizeF(spec.points);
   font.setBold(spec.bold);
   font.setItalic(spec.italic);
@@ -60,6 +63,21 @@ class IgnoreEnter final : public QObject {
       if (key == Qt::Key_Return || key == Qt::Key_Enter) return true;
     }
     return QObject::eventFilter(watched, event);
+  }
+};
+
+// The selector. Its opened list is made as wide as its widest key, so that none
+// is cut off; measured when the list opens, which keeps it out of start-up.
+class Selector final : public QComboBox {
+ public:
+  using QComboBox::QComboBox;
+
+  void showPopup() override {
+    QAbstractItemView* list = view();
+    const int items = list->sizeHintForColumn(0);
+    const int scroll_bar = list->verticalScrollBar()->sizeHint().width();
+    list->setMinimumWidth(items + scroll_bar + 2 * list->frameWidth());
+    QComboBox::showPopup();
   }
 };
 
@@ -106,7 +124,6 @@ QWidget* make_widget(const ControlSpec& spec, QWidget* parent) {
 }  // namespace
 
 ZumiWindow::ZumiWindow() : style_(QStyleFactory::create("Windows")) {
-  map_windows_font_families();
   setObjectName(qt_text(kWindow.name));
   setWindowTitle(qt_text(kWindow.caption));
   setWindowIcon(QIcon(":/zumiras.ico"));
@@ -135,7 +152,6 @@ ZumiWindow::ZumiWindow() : style_(QStyleFactory::create("Windows")) {
   connect(&timer1_, &QTimer::timeout, this, [this] { main_window_.on_timer1_tick(); });
 
   main_window_.on_load();
-  fit_popup_to_items(combo);
   timer1_.start();
   centre_on_screen();
 }
@@ -168,7 +184,7 @@ QWidget* ZumiWindow::make_control(const ControlSpec& spec) {
 }
 
 QComboBox* ZumiWindow::make_combo() {
-  auto* combo = new QComboBox(this);
+  auto* combo = new Selector(this);
   combo->setEditable(true);
   combo->setInsertPolicy(QComboBox::NoInsert);  // typed text never joins the list
   combo->setCompleter(nullptr);                 // nor completes to an item
@@ -177,14 +193,6 @@ QComboBox* ZumiWindow::make_combo() {
   combo->view()->setTextElideMode(Qt::ElideNone);
   if (style_) combo->view()->setStyle(style_.get());
   return combo;
-}
-
-// The opened list is as wide as the widest key, so none is cut off.
-void ZumiWindow::fit_popup_to_items(QComboBox* combo) {
-  QAbstractItemView* view = combo->view();
-  const int items = view->sizeHintForColumn(0);
-  const int scroll_bar = view->verticalScrollBar()->sizeHint().width();
-  view->setMinimumWidth(items + scroll_bar + 2 * view->frameWidth());
 }
 
 void ZumiWindow::chain_focus_cycle() {

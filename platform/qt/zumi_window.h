@@ -37,7 +37,6 @@ class ZumiWindow final : public QWidget, private Controls {
 
   QWidget* make_control(const ControlSpec& spec);
   QComboBox* make_combo();
-  void fit_popup_to_items(QComboBox* combo);
   void chain_focus_cycle();
   void centre_on_screen();
 
