@@ -69,10 +69,18 @@ TEST(LcTimeFormat, FormatsTheFirstSecondOfAYear) {
   unsetenv("LC_ALL");
 }
 
+// Brackets the read with the clock SystemClock reads: time() uses a coarser
+// clock that can still show the previous second just after it ends.
+time_t realtime_seconds() {
+  timespec now{};
+  clock_gettime(CLOCK_REALTIME, &now);
+  return now.tv_sec;
+}
+
 TEST(SystemClock, ReadsTheLocalTime) {
-  const time_t before = time(nullptr);
+  const time_t before = realtime_seconds();
   const LocalDateTime now = SystemClock().now();
-  const time_t after = time(nullptr);
+  const time_t after = realtime_seconds();
 
   tm expected{};
   bool matched = false;
