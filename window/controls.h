@@ -120,18 +120,19 @@ inline constexpr WindowSpec kWindow{"ZUMI", "Zumiras", 5055, 2325, kBlack};
 // runs from creation to the end and is never changed.
 inline constexpr int kTimer1IntervalMs = 1;
 
-// Twips to pixels at 96 dots per inch; each platform scales further for the
-// monitor's real DPI.
-constexpr int twips_to_pixels(int twips) { return twips / kTwipsPerPixel; }
-
 inline constexpr int kTwipsPerInch = 1440;
 inline constexpr int kPointsPerInch = 72;
+inline constexpr int kDesignDpi = kTwipsPerInch / kTwipsPerPixel;  // 96
 
 // Twips to pixels on a screen of `dpi` dots per inch, rounded to the nearest
-// pixel; at 96 it agrees with twips_to_pixels for the table's whole pixels.
+// pixel.
 constexpr int twips_to_pixels(int twips, int dpi) {
   return (twips * dpi + kTwipsPerInch / 2) / kTwipsPerInch;
 }
+
+// Twips to pixels at 96 dots per inch, for a toolkit that scales further for
+// the monitor's real DPI itself.
+constexpr int twips_to_pixels(int twips) { return twips_to_pixels(twips, kDesignDpi); }
 
 // A font size in points as a height in pixels at `dpi`, rounded to the nearest
 // pixel: 8.25 pt is 11 pixels at 96 dots per inch.

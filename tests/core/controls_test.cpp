@@ -58,10 +58,12 @@ TEST(Controls, ScalesTwipsAndPointsForTheScreensDpi) {
   }
 }
 
-TEST(Controls, ScalingAt96DpiAgreesWithTheTablesPixels) {
+// At 96 dots per inch every position and size of the table is a whole pixel,
+// 15 twips each: nothing is rounded.
+TEST(Controls, ScalingAt96DpiGivesTheTablesExactPixels) {
   for (const ControlSpec& spec : kControls) {
     for (int twips : {spec.rect.left, spec.rect.top, spec.rect.width, spec.rect.height}) {
-      EXPECT_EQ(twips_to_pixels(twips, 96), twips_to_pixels(twips)) << spec.name;
+      EXPECT_EQ(twips_to_pixels(twips) * kTwipsPerPixel, twips) << spec.name;
     }
   }
 }
