@@ -40,9 +40,13 @@ locale_t environment_lc_time() {
 LocalDateTime SystemClock::now() const {
   timespec now{};
   if (clock_gettime(CLOCK_REALTIME, &now) != 0) std::abort();
-  // Within the same second localtime_r has nothing new to say: glibc reads the
-  // time zone once per process, not on each call.
+  // Within one second the answer stays; a new zone shows from the next.
   if (!read_ || now.tv_sec != second_read_) {
+    // localtime_r reads the zone once per process. With TZ unset, tzset() looks
+    // at /etc/localtime again (one stat, about a microsecond) and reads it anew
+    // when it is another file or was modified, as when the system's zone is set
+    // or updated; a TZ of the user's own, empty included, is left as it is.
+    tzset();
     tm local{};
     if (localtime_r(&now.tv_sec, &local) == nullptr) std::abort();
     local_read_ = {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,

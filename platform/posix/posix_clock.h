@@ -1,4 +1,6 @@
 // The system clock and the C library's LC_TIME formats, for POSIX systems.
+// The clock follows a change of the system's time zone within a second when TZ
+// is unset; a zone the user chose with TZ stays as it is.
 // The date is written with %x and the time with %X in the locale that LC_ALL,
 // LC_TIME and LANG select; when they name a locale the system does not have,
 // the C locale's formats are used. Texts come out as UTF-8 whatever the
