@@ -37,6 +37,7 @@ class ZumiWindow final : public QWidget, private Controls {
 
   QWidget* make_control(const ControlSpec& spec);
   QComboBox* make_combo();
+  void name_for_screen_readers(QWidget* widget, std::string_view name);
   void chain_focus_cycle();
   void centre_on_screen();
 
