@@ -41,8 +41,11 @@ class Bench:
             "tick floor": [os.path.join(self.bin, "bench_tick_floor")],
             "controls floor": [os.path.join(self.bin, "bench_controls_floor")],
             "empty window": [os.path.join(self.bin, "bench_empty_window")],
+            # The same window with the keyboard focus on Hora, which the clock writes.
+            FOCUSED: [os.path.join(self.bin, "bench_zumiras_probe"), "--focus-hora"],
         }
         self.env = dict(os.environ)
+        self.env.pop("TZ", None)  # as on a desktop: the clock follows the system's zone
         self.env["QT_QPA_PLATFORM"] = "xcb"
         self.env["QT_SCALE_FACTOR"] = "1"
         self.env.setdefault("XDG_RUNTIME_DIR", tempfile.mkdtemp(prefix="zumiras-bench-"))
@@ -56,10 +59,12 @@ class Bench:
             command += ["--sample", str(at)]
         command += ["--"] + self.programs[name]
         out = subprocess.run(command, env=self.env, capture_output=True, text=True, check=True)
-        result = {"samples": []}
+        result = {"samples": [], "focus": None}
         for line in out.stdout.splitlines():
-            fields = line.split()
-            if fields[0] == "map_ms":
+            fields = line.split() or [""]
+            if fields[0] == "focus":
+                result["focus"] = fields[1]
+            elif fields[0] == "map_ms":
                 result["map_ms"] = float(fields[1])
             elif fields[0] == "sample":
                 result["samples"].append(
@@ -83,6 +88,8 @@ class Bench:
             for name in order:
                 print(f"round {r + 1}/{a.rounds}: {name}, {a.idle:g} s idle", flush=True)
                 got = self.launch(name, [SETTLE_S, SETTLE_S + a.idle])
+                if name == FOCUSED and got["focus"] != "Hora":
+                    sys.exit(f"bench: {name}: the focus did not reach Hora")
                 first, last = got["samples"]
                 startup[name].append(got["map_ms"])
                 rss[name].append(first["rss_kb"])
@@ -108,8 +115,14 @@ class Bench:
             else:
                 ticks[fields[0]] = [int(v) / 1e6 for v in fields[1:]]
 
+        zone_check = subprocess.run([os.path.join(self.bin, "bench_zone_check")], env=self.env,
+                                    capture_output=True, text=True, check=True).stdout.split()
+        tzset_ns = int(zone_check[1])
+
         profile = None if a.no_profile else self.profile()
-        return self.table(startup, rss, idle, long_run, ticks, profile)
+        tick_profile = None if a.no_profile else self.tick_profile()
+        return self.table(startup, rss, idle, long_run, ticks, profile,
+                          tzset_ns, tick_profile)
 
     def profile(self):
         if not shutil.which("valgrind"):
@@ -141,7 +154,28 @@ class Bench:
                 found[name] = {"costs": costs, "window_function": window_function}
         return found
 
-    def table(self, startup, rss, idle, long_run, ticks, profile):
+    def tick_profile(self):
+        """Instructions per call of the tick handler, unfocused and focused, and of tzset."""
+        if not shutil.which("valgrind"):
+            return None
+        env = dict(self.env, QT_QPA_PLATFORM="offscreen")
+        probe = [os.path.join(self.bin, "bench_zumiras_probe"), "--ticks", str(TICK_PROFILE_S)]
+        runs = {"unfocused": probe, "focus on Hora": probe + ["--focus-hora"],
+                "zone check": [os.path.join(self.bin, "bench_zone_check")]}
+        found = {}
+        with tempfile.TemporaryDirectory() as tmp:
+            for label, command in runs.items():
+                print(f"tick profile: callgrind, {label}", flush=True)
+                out = os.path.join(tmp, "callgrind.out")
+                subprocess.run(["valgrind", "--tool=callgrind", f"--callgrind-out-file={out}"]
+                               + command, env=env, capture_output=True, check=True)
+                annotated = subprocess.run(
+                    ["callgrind_annotate", "--inclusive=yes", "--tree=caller", "--threshold=100",
+                     out], capture_output=True, text=True, check=True).stdout
+                found[label] = per_call(annotated)
+        return found
+
+    def table(self, startup, rss, idle, long_run, ticks, profile, tzset_ns, tick_profile):
         a = self.args
         lines = []
         add = lines.append
@@ -153,6 +187,7 @@ class Bench:
             return "met" if ok else "MISSED"
 
         cpu_z, cpu_t = median(idle["zumiras"]), median(idle["tick floor"])
+        cpu_f = median(idle[FOCUSED])
         up_z, up_c = median(startup["zumiras"]), median(startup["controls floor"])
         up_e = median(startup["empty window"])
         rss_z, rss_c = median(rss["zumiras"]), median(rss["controls floor"])
@@ -161,14 +196,17 @@ class Bench:
 
         add(f"Taken {time.strftime('%Y-%m-%d %H:%M')} on {machine()}.")
         add("")
-        add(f"{a.rounds} rounds of the four programs in turn ({a.idle:g} s idle each, "
-            f"after {SETTLE_S:g} s), {a.startup_rounds} more start-up rounds; medians.")
+        add(f"{a.rounds} rounds of the {len(self.programs)} programs in turn "
+            f"({a.idle:g} s idle each, after {SETTLE_S:g} s), {a.startup_rounds} more start-up "
+            "rounds; medians.")
         add("")
         add("| measure | zumiras | tick floor | controls floor | empty window | ratio | target |")
         add("|---|---|---|---|---|---|---|")
         add(f"| idle CPU, ms per s | {cpu_z:.2f} | {cpu_t:.2f} | "
             f"{median(idle['controls floor']):.2f} | {median(idle['empty window']):.2f} | "
             f"{ratio(cpu_z, cpu_t):.2f}x tick floor | <= 1.2x: {verdict(cpu_z <= 1.2 * cpu_t)} |")
+        add(f"| idle CPU, focus on Hora, ms per s | {cpu_f:.2f} | {cpu_t:.2f} | | | "
+            f"{ratio(cpu_f, cpu_t):.2f}x tick floor | <= 1.2x: {verdict(cpu_f <= 1.2 * cpu_t)} |")
         add(f"| start-up to window mapped, ms | {up_z:.1f} | {median(startup['tick floor']):.1f} "
             f"| {up_c:.1f} | {up_e:.1f} | {ratio(up_z, up_c):.2f}x controls floor "
             f"({ratio(up_z, up_e):.2f}x empty) | <= 1.15x: {verdict(up_z <= 1.15 * up_c)} |")
@@ -190,6 +228,20 @@ class Bench:
             f"and is painted {median(painted):.2f} ms after "
             f"(90th percentile {percentile(painted, 0.9):.2f} ms): "
             f"<= 5 ms: {verdict(median(painted) <= 5)}.")
+        add("")
+        tzset_instructions = (f", {tick_profile['zone check'].get('tzset', (0, 0))[0]:.0f} "
+                              "instructions and one stat" if tick_profile else "")
+        add(f"Following the system's time zone: one tzset() a second, {tzset_ns} ns each "
+            f"(bench_zone_check, TZ unset: it looks at /etc/localtime again{tzset_instructions}), "
+            f"{100 * tzset_ns / 1e6 / cpu_z:.3f} % of the idle CPU.")
+        if tick_profile:
+            add("")
+            add("The tick handler in instructions (callgrind, offscreen platform, every tick "
+                f"of bench_zumiras_probe --ticks {TICK_PROFILE_S}; MainWindow::on_timer1_tick "
+                "with what it calls, not the repaints it causes): " + "; ".join(
+                    f"{label} {tick_profile[label].get(TICK_HANDLER, (0, 0))[0]:,.0f} per tick "
+                    f"(over {tick_profile[label].get(TICK_HANDLER, (0, 0))[1]} ticks)"
+                    for label in ("unfocused", "focus on Hora")) + ".")
         add("")
         add("All runs, in order: " + "; ".join(
             f"{n}: start-up " + " ".join(f"{v:.1f}" for v in startup[n])
@@ -221,6 +273,35 @@ class Bench:
         return "\n".join(lines) + "\n"
 
 
+FOCUSED = "zumiras, focus on Hora"
+TICK_PROFILE_S = 3
+TICK_HANDLER = "zumiras::MainWindow::on_timer1_tick()"
+
+
+def per_call(annotated):
+    """Inclusive instructions per call, and calls, by function.
+
+    In callgrind_annotate --tree=caller, each function's block lists its callers
+    ("<" lines, each with its count of calls) and then the function itself ("*"
+    line, its inclusive cost).
+    """
+    found = {}
+    calls = 0
+    for line in annotated.splitlines():
+        caller = re.match(r"\s*[\d,]+ \(\s*[\d.]+%\)\s+<.*\(([\d,]+)x\)", line)
+        if caller:
+            calls += int(caller.group(1).replace(",", ""))
+            continue
+        itself = re.match(
+            r"\s*([\d,]+) \(\s*[\d.]+%\)\s+\*\s+(?:[^:\s]+:)?(.+?)(?: \[.*\])?$", line)
+        if itself and calls:
+            name = itself.group(2)
+            found.setdefault(name, (int(itself.group(1).replace(",", "")) / calls, calls))
+        if not line.strip() or itself:
+            calls = 0
+    return found
+
+
 # Where start-up goes, inclusive instruction counts of the calls that differ.
 PROFILE_ROWS = [
     ("QApplication constructor", r"QApplication::QApplication\("),
@@ -246,8 +327,9 @@ def machine():
                 cpu = line.split(":", 1)[1].strip()
                 break
     memory = subprocess.run(["free", "-h"], capture_output=True, text=True).stdout.split("\n")[1]
-    qt = subprocess.run(["dpkg-query", "-W", "-f=${Version}", "qt6-base-dev"],
-                        capture_output=True, text=True).stdout
+    # One line per installed architecture of the package; they share a version.
+    qt = subprocess.run(["dpkg-query", "-W", "-f=${Version}\n", "qt6-base-dev"],
+                        capture_output=True, text=True).stdout.partition("\n")[0]
     return (f"{os.cpu_count()} cores ({cpu}), memory {memory.split()[1]}, "
             f"Linux {platform.release()}, Qt {qt or 'unknown'}, Xvfb")
 

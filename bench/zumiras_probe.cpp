@@ -4,6 +4,9 @@
 // field is next painted).
 //   bench_zumiras_probe --ticks SECONDS   after 2 s of warm-up, watch SECONDS
 //   bench_zumiras_probe --quit-after-show  start up, show the first frame, end
+//   bench_zumiras_probe --focus-hora [--ticks SECONDS]
+//       the keyboard focus on Hora first, a field the clock writes; says
+//       "focus Hora" once it is there, and without --ticks runs until killed
 #include <QApplication>
 #include <QEvent>
 #include <QLineEdit>
@@ -12,6 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <optional>
 #include <vector>
 
 #include "platform/qt/zumi_window.h"
@@ -82,24 +86,87 @@ class TickWatch final : public QObject {
   std::vector<long> painted_ns_;
 };
 
+// Activates the window and focuses Hora until Hora has the keyboard focus:
+// the window system can take a while to activate a new window.
+class FocusOnHora final : public QObject {
+ public:
+  FocusOnHora(QWidget& window, QWidget& hora) : window_(window), hora_(hora) {
+    QObject::connect(&retry_, &QTimer::timeout, this, [this] { try_focus(); });
+    retry_.start(kRetryMs);
+  }
+
+ private:
+  static constexpr int kRetryMs = 20;
+  static constexpr int kGiveUpMs = 10'000;
+
+  void try_focus() {
+    if (hora_.hasFocus()) {
+      std::printf("focus Hora\n");
+      std::fflush(stdout);
+      retry_.stop();
+      return;
+    }
+    if ((waited_ms_ += kRetryMs) > kGiveUpMs) {
+      std::fprintf(stderr, "bench_zumiras_probe: Hora never took the focus\n");
+      std::exit(1);
+    }
+    window_.activateWindow();
+    hora_.setFocus(Qt::OtherFocusReason);
+  }
+
+  QWidget& window_;
+  QWidget& hora_;
+  QTimer retry_;
+  int waited_ms_ = 0;
+};
+
+struct Options {
+  bool quit_after_show = false;
+  bool focus_hora = false;
+  int watch_ms = 0;  // 0: no watch
+};
+
+bool parse(int argc, char* argv[], Options& options) {
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--quit-after-show") == 0) {
+      options.quit_after_show = true;
+    } else if (std::strcmp(argv[i], "--focus-hora") == 0) {
+      options.focus_hora = true;
+    } else if (std::strcmp(argv[i], "--ticks") == 0 && i + 1 < argc) {
+      options.watch_ms = std::atoi(argv[++i]) * 1000;
+      if (options.watch_ms <= 0) return false;
+    } else {
+      return false;
+    }
+  }
+  return options.quit_after_show || options.focus_hora || options.watch_ms > 0;
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
   QApplication app(argc, argv);
+  Options options;
+  if (!parse(argc, argv, options)) {
+    std::fprintf(stderr,
+                 "usage: %s --ticks SECONDS | --quit-after-show | --focus-hora [--ticks SECONDS]\n",
+                 argv[0]);
+    return 2;
+  }
   zumiras::ZumiWindow window;
   window.show();
+  QWidget* hora = window.control(zumiras::ControlId::Hora);
 
-  if (argc == 2 && std::strcmp(argv[1], "--quit-after-show") == 0) {
+  if (options.quit_after_show) {
     QTimer::singleShot(0, &app, &QCoreApplication::quit);
     return app.exec();
   }
-  if (argc != 3 || std::strcmp(argv[1], "--ticks") != 0) {
-    std::fprintf(stderr, "usage: %s --ticks SECONDS | --quit-after-show\n", argv[0]);
-    return 2;
-  }
-  const int watch_ms = std::atoi(argv[2]) * 1000;
+  std::optional<FocusOnHora> focus;
+  if (options.focus_hora) focus.emplace(window, *hora);
+  if (options.watch_ms == 0) return app.exec();
+  const int watch_ms = options.watch_ms;
 
-  TickWatch watch(static_cast<QLineEdit*>(window.control(zumiras::ControlId::Hora)));
+  TickWatch watch(static_cast<QLineEdit*>(hora));
   app.installEventFilter(&watch);
   timespec started{};
   QTimer::singleShot(kWarmUpMs, &app, [&] {
