@@ -14,9 +14,11 @@
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QStyleFactory>
+#include <QWindow>
 #include <limits>
 
 #include "directory/directory.h"
+#include "platform/qt/x11_window.h"
 
 namespace zumiras {
 namespace {
@@ -153,7 +155,7 @@ ZumiWindow::ZumiWindow() : style_(QStyleFactory::create("Windows")) {
 
   main_window_.on_load();
   timer1_.start();
-  centre_on_screen();
+  centre_on_screen(x11::frame_margins_before_mapping(*this).value_or(QMargins()));
 }
 
 ZumiWindow::~ZumiWindow() = default;
@@ -202,10 +204,25 @@ void ZumiWindow::chain_focus_cycle() {
   }
 }
 
-void ZumiWindow::centre_on_screen() {
-  if (const QScreen* screen = this->screen()) {
-    move(screen->availableGeometry().center() - rect().center());
+// Places the window, in its own coordinates, so that the window with `frame`
+// around it is centred on the screen's free area.
+void ZumiWindow::centre_on_screen(const QMargins& frame) {
+  const QScreen* screen = this->screen();
+  if (screen == nullptr) return;
+  const QRect framed = rect().marginsAdded(frame);
+  setGeometry(QRect(screen->availableGeometry().center() - framed.center(), size()));
+}
+
+// A window manager frames the window when it maps it, which is before its first
+// paint. When it did not say beforehand what frame it would add, the window is
+// centred again now, frame included. The window's own frame margins, not the
+// widget's frameGeometry(), which may still be catching up at this point.
+bool ZumiWindow::event(QEvent* event) {
+  if (event->type() == QEvent::Paint && !centred_with_frame_) {
+    centred_with_frame_ = true;
+    if (const QWindow* window = windowHandle()) centre_on_screen(window->frameMargins());
   }
+  return QWidget::event(event);
 }
 
 void ZumiWindow::closeEvent(QCloseEvent* event) {

@@ -27,6 +27,7 @@ class ZumiWindow final : public QWidget, private Controls {
   QWidget* control(ControlId id) const;
 
  protected:
+  bool event(QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
 
  private:
@@ -38,7 +39,7 @@ class ZumiWindow final : public QWidget, private Controls {
   QWidget* make_control(const ControlSpec& spec);
   QComboBox* make_combo();
   void chain_focus_cycle();
-  void centre_on_screen();
+  void centre_on_screen(const QMargins& frame);
 
   // The classic look: its sunken 3D frames stay visible on black fields, where
   // a flat style would draw them in the window's own colour.
@@ -49,6 +50,7 @@ class ZumiWindow final : public QWidget, private Controls {
   ClockTexts clock_texts_{clock_, format_};
   MainWindow main_window_{*this, clock_texts_};
   QTimer timer1_;
+  bool centred_with_frame_ = false;
 };
 
 }  // namespace zumiras
