@@ -138,4 +138,11 @@ std::optional<QMargins> frame_margins_before_mapping(QWidget& window) {
                   logical(extents[3]));
 }
 
+bool reports_destruction(const QByteArray& event_type, const void* message, WId window) {
+  if (event_type != "xcb_generic_event_t") return false;
+  const auto* event = static_cast<const xcb_generic_event_t*>(message);
+  if ((event->response_type & ~0x80) != XCB_DESTROY_NOTIFY) return false;
+  return static_cast<const xcb_destroy_notify_event_t*>(message)->window == window;
+}
+
 }  // namespace zumiras::x11

@@ -15,6 +15,7 @@
 #include <QSignalBlocker>
 #include <QStyleFactory>
 #include <QWindow>
+#include <cstdio>
 #include <limits>
 
 #include "directory/directory.h"
@@ -230,6 +231,13 @@ void ZumiWindow::closeEvent(QCloseEvent* event) {
   end_program();
 }
 
+// Another X client can destroy the window (XDestroyWindow, as `xdotool
+// windowclose` does). Qt then carries on without it, and so would the clock.
+bool ZumiWindow::nativeEvent(const QByteArray& event_type, void* message, qintptr* result) {
+  if (x11::reports_destruction(event_type, message, internalWinId())) end_program_without_window();
+  return QWidget::nativeEvent(event_type, message, result);
+}
+
 void ZumiWindow::set_text(ControlId id, std::string_view text) {
   QWidget* widget = control(id);
   if (auto* edit = qobject_cast<QLineEdit*>(widget)) {
@@ -278,6 +286,13 @@ void ZumiWindow::append_item(ControlId id, std::string_view item) {
 void ZumiWindow::end_program() {
   timer1_.stop();
   QCoreApplication::exit(0);
+}
+
+// Not a close the user asked for: a failure, like losing the X server.
+void ZumiWindow::end_program_without_window() {
+  std::fputs("zumiras: the window was destroyed by another X client; ending\n", stderr);
+  timer1_.stop();
+  QCoreApplication::exit(1);
 }
 
 }  // namespace zumiras

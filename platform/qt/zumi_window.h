@@ -29,6 +29,7 @@ class ZumiWindow final : public QWidget, private Controls {
  protected:
   bool event(QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
+  bool nativeEvent(const QByteArray& event_type, void* message, qintptr* result) override;
 
  private:
   void set_text(ControlId id, std::string_view text) override;
@@ -40,6 +41,7 @@ class ZumiWindow final : public QWidget, private Controls {
   QComboBox* make_combo();
   void chain_focus_cycle();
   void centre_on_screen(const QMargins& frame);
+  void end_program_without_window();
 
   // The classic look: its sunken 3D frames stay visible on black fields, where
   // a flat style would draw them in the window's own colour.
