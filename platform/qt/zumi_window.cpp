@@ -84,15 +84,6 @@ class Selector final : public QComboBox {
   }
 };
 
-// Whether writing `text` would leave the line edit exactly as it is: the same
-// text, and nothing of the user's in it (focus, cursor, selection, edits) that
-// the write would reset.
-bool already_shows(const QLineEdit* edit, const QString& text) {
-  return !edit->hasFocus() && !edit->isModified() && !edit->hasSelectedText() &&
-         !edit->isUndoAvailable() && !edit->isRedoAvailable() &&
-         edit->cursorPosition() == text.size() && edit->text() == text;
-}
-
 QWidget* make_widget(const ControlSpec& spec, QWidget* parent) {
   switch (spec.kind) {
     case ControlKind::TextBox: {
@@ -167,7 +158,7 @@ QWidget* ZumiWindow::make_control(const ControlSpec& spec) {
   QWidget* widget =
       spec.kind == ControlKind::DropDownCombo ? make_combo() : make_widget(spec, this);
   widget->setObjectName(qt_text(spec.name));
-  widget->setAccessibleName(qt_text(spec.accessible_name));
+  name_for_screen_readers(widget, spec.accessible_name);
   widget->setGeometry(pixels(spec.rect));
   widget->setFont(qt_font(spec.font));
   if (style_) widget->setStyle(style_.get());
@@ -196,6 +187,19 @@ QComboBox* ZumiWindow::make_combo() {
   combo->view()->setTextElideMode(Qt::ElideNone);
   if (style_) combo->view()->setStyle(style_.get());
   return combo;
+}
+
+// Qt names a combo box on Linux by its text and takes what it is from a label
+// pointing at it; the selector has no visible label, so a hidden one tells.
+void ZumiWindow::name_for_screen_readers(QWidget* widget, std::string_view name) {
+  if (name.empty()) return;  // the control's caption names it
+  if (qobject_cast<QComboBox*>(widget) == nullptr) {
+    widget->setAccessibleName(qt_text(name));
+    return;
+  }
+  auto* label = new QLabel(qt_text(name), this);
+  label->setBuddy(widget);
+  label->hide();
 }
 
 void ZumiWindow::chain_focus_cycle() {
@@ -241,11 +245,7 @@ bool ZumiWindow::nativeEvent(const QByteArray& event_type, void* message, qintpt
 void ZumiWindow::set_text(ControlId id, std::string_view text) {
   QWidget* widget = control(id);
   if (auto* edit = qobject_cast<QLineEdit*>(widget)) {
-    // The clock rewrites Fecha and Hora every millisecond, nearly always with the
-    // text they already show; Qt would still reset the field's cursor and undo
-    // history and announce a text change to accessibility tools each time.
-    const QString new_text = qt_text(text);
-    if (!already_shows(edit, new_text)) edit->setText(new_text);
+    edit->setText(qt_text(text));
   } else if (auto* combo = qobject_cast<QComboBox*>(widget)) {
     combo->setEditText(qt_text(text));
   } else if (auto* label = qobject_cast<QLabel*>(widget)) {

@@ -39,6 +39,7 @@ class ZumiWindow final : public QWidget, private Controls {
 
   QWidget* make_control(const ControlSpec& spec);
   QComboBox* make_combo();
+  void name_for_screen_readers(QWidget* widget, std::string_view name);
   void chain_focus_cycle();
   void centre_on_screen(const QMargins& frame);
   void end_program_without_window();
