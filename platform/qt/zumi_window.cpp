@@ -14,9 +14,12 @@
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QStyleFactory>
+#include <QWindow>
+#include <cstdio>
 #include <limits>
 
 #include "directory/directory.h"
+#include "platform/qt/x11_window.h"
 
 namespace zumiras {
 namespace {
@@ -144,7 +147,7 @@ ZumiWindow::ZumiWindow() : style_(QStyleFactory::create("Windows")) {
 
   main_window_.on_load();
   timer1_.start();
-  centre_on_screen();
+  centre_on_screen(x11::frame_margins_before_mapping(*this).value_or(QMargins()));
 }
 
 ZumiWindow::~ZumiWindow() = default;
@@ -206,15 +209,37 @@ void ZumiWindow::chain_focus_cycle() {
   }
 }
 
-void ZumiWindow::centre_on_screen() {
-  if (const QScreen* screen = this->screen()) {
-    move(screen->availableGeometry().center() - rect().center());
+// Places the window, in its own coordinates, so that the window with `frame`
+// around it is centred on the screen's free area.
+void ZumiWindow::centre_on_screen(const QMargins& frame) {
+  const QScreen* screen = this->screen();
+  if (screen == nullptr) return;
+  const QRect framed = rect().marginsAdded(frame);
+  setGeometry(QRect(screen->availableGeometry().center() - framed.center(), size()));
+}
+
+// A window manager frames the window when it maps it, which is before its first
+// paint. When it did not say beforehand what frame it would add, the window is
+// centred again now, frame included. The window's own frame margins, not the
+// widget's frameGeometry(), which may still be catching up at this point.
+bool ZumiWindow::event(QEvent* event) {
+  if (event->type() == QEvent::Paint && !centred_with_frame_) {
+    centred_with_frame_ = true;
+    if (const QWindow* window = windowHandle()) centre_on_screen(window->frameMargins());
   }
+  return QWidget::event(event);
 }
 
 void ZumiWindow::closeEvent(QCloseEvent* event) {
   event->accept();
   end_program();
+}
+
+// Another X client can destroy the window (XDestroyWindow, as `xdotool
+// windowclose` does). Qt then carries on without it, and so would the clock.
+bool ZumiWindow::nativeEvent(const QByteArray& event_type, void* message, qintptr* result) {
+  if (x11::reports_destruction(event_type, message, internalWinId())) end_program_without_window();
+  return QWidget::nativeEvent(event_type, message, result);
 }
 
 void ZumiWindow::set_text(ControlId id, std::string_view text) {
@@ -261,6 +286,13 @@ void ZumiWindow::append_item(ControlId id, std::string_view item) {
 void ZumiWindow::end_program() {
   timer1_.stop();
   QCoreApplication::exit(0);
+}
+
+// Not a close the user asked for: a failure, like losing the X server.
+void ZumiWindow::end_program_without_window() {
+  std::fputs("zumiras: the window was destroyed by another X client; ending\n", stderr);
+  timer1_.stop();
+  QCoreApplication::exit(1);
 }
 
 }  // namespace zumiras
