@@ -4,7 +4,7 @@
 #include "platform/qt/zumi_window.h"
 
 int main(int argc, char* argv[]) {
-  zumiras::QtStartup startup;  // without a display: one clear line, exit status 1
+  zumiras::QtStartup startup;  // picks the window system; a failure to start is one line
   QApplication app(argc, argv);
   // The installed desktop entry's name: Wayland compositors match the window to
   // its menu entry and icon by this id.
