@@ -27,9 +27,11 @@ view() { swaymsg -t get_tree | jq -c '.. | objects | select(.app_id? == "org.exa
 # An X display number far above any a server here takes.
 env -u QT_QPA_PLATFORM DISPLAY=:9993 "$program" &
 pid=$!
+# sway lists the window before it has settled its border and place.
+settled='.visible and .border == "csd" and .rect.width == 341'
 for ((tenth = 0; tenth < 300; tenth++)); do
   found=$(view)
-  [ -n "$found" ] && [ "$(jq '.visible' <<<"$found")" = true ] && break
+  [ -n "$found" ] && [ "$(jq "$settled" <<<"$found")" = true ] && break
   sleep 0.1
 done
 [ -n "$found" ] || fail "no window of org.example.zumiras in sway's tree"
@@ -47,12 +49,10 @@ if [ $((x - centre_x)) -gt 1 ] || [ $((centre_x - x)) -gt 1 ] ||
 fi
 echo "ok: native Wayland, floating, centred at $x,$y, ${width}x$height with the program's own frame"
 
-wait_for_client_area "$work/screen.png" || fail "the window does not show on sway's screen"
+wait_for_title_bar "$work/screen.png" || fail "${problem:-the window does not show on the screen}"
 cp "$work/screen.png" "$screenshots/sway.png"
 [ "$client_x,$client_y" = "$((x + 2)),$((y + 20))" ] ||
   fail "the client area shows at $client_x,$client_y, not under the title bar"
-problem=$(title_bar_problem "$work/screen.png")
-[ -z "$problem" ] || fail "$problem"
 echo "ok: its own title bar: caption, close box and nothing else; screenshot $screenshots/sway.png"
 
 swaymsg '[app_id="org.example.zumiras"] kill' >/dev/null

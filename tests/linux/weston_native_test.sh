@@ -25,14 +25,12 @@ fail() {
 
 env -u DISPLAY -u QT_QPA_PLATFORM "$program" &
 pid=$!
-wait_for_client_area "$work/screen.png" || fail "no window appeared on Weston's screen"
+wait_for_title_bar "$work/screen.png" || fail "${problem:-no window appeared on the screen}"
 cp "$work/screen.png" "$screenshots/weston-native.png"
 echo "ok: window at $client_x,$client_y on Weston; screenshot $screenshots/weston-native.png"
 if DISPLAY=$HOST_DISPLAY xdotool search --name '^Zumiras$' >/dev/null; then
   fail "the window is on the X server, not on Wayland"
 fi
-problem=$(title_bar_problem "$work/screen.png")
-[ -z "$problem" ] || fail "$problem"
 echo "ok: its own title bar: caption, close box and nothing else"
 
 title_y=$((client_y - 9))
@@ -63,8 +61,8 @@ done
 kill -0 "$pid" 2>/dev/null || fail "the program ended on a click on its title bar"
 echo "ok: clicks on the title bar ended nothing; a drag moved the window to $client_x,$client_y"
 
-problem=$(title_bar_problem "$work/screen.png")
-[ -z "$problem" ] || fail "after the drag, $problem"
+wait_for_title_bar "$work/screen.png" "$from_x $from_y" ||
+  fail "after the drag, ${problem:-the window is gone}"
 pointer mousemove "$(close_box_x)" "$(close_box_y)" click 1
 timeout 20 tail --pid="$pid" -f /dev/null || fail "still running after a click on the close box"
 status=0

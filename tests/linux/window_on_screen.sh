@@ -53,6 +53,28 @@ title_bar_problem() {
   fi
 }
 
+# Waits, as wait_for_client_area does, until the window shows with its title
+# bar whole, at the same place in two screenshots in a row: one may catch a
+# frame half drawn, the pointer over the bar or the window still moving. Sets
+# problem to what was wrong last.
+wait_for_title_bar() {
+  local screenshot=$1 not_at=${2:-} deadline=$((SECONDS + ${3:-30})) last=
+  problem=
+  while [ "$SECONDS" -lt "$deadline" ]; do
+    if wait_for_client_area "$screenshot" "$not_at" 1; then
+      problem=$(title_bar_problem "$screenshot")
+      if [ -z "$problem" ]; then
+        [ "$last" = "$client_x $client_y" ] && return 0
+        last="$client_x $client_y"
+        continue
+      fi
+    fi
+    last=
+    sleep 0.1
+  done
+  return 1
+}
+
 # Where the close box's centre is on the screen.
 close_box_x() { echo $((client_x + 327)); }
 close_box_y() { echo $((client_y - 9)); }
