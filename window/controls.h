@@ -72,7 +72,10 @@ struct ControlSpec {
   FontSpec font;
   std::optional<int> tab_index;  // nullopt: not in the tab order at all
   std::string_view initial_text;
-  std::string_view accessible_name;  // for screen readers; the fields carry no visible labels
+  // What a screen reader calls the control, in Spanish: spoken, never shown,
+  // so accents are welcome. The fields carry no visible labels; empty where the
+  // control's own caption says what it is.
+  std::string_view accessible_name;
 };
 
 // clang-format off
@@ -84,9 +87,9 @@ inline constexpr std::array<ControlSpec, 12> kControls{{
   {ControlId::Hora, "Hora", ControlKind::TextBox, {3360, 120, 1575, 285}, kBlack, kGreen,
    kFieldFont, 4, "", "Hora"},
   {ControlId::RX, "RX", ControlKind::TextBox, {1680, 480, 3255, 285}, kGreen, kBlack,
-   kFieldFont, 1, "", "Frecuencia de recepcion"},
+   kFieldFont, 1, "", "Frecuencia de recepción"},
   {ControlId::TX, "TX", ControlKind::TextBox, {1680, 840, 3255, 285}, kRed, kWhite,
-   kFieldFont, 9, "", "Frecuencia de transmision"},
+   kFieldFont, 9, "", "Frecuencia de transmisión"},
   {ControlId::Ind, "Ind", ControlKind::TextBox, {1680, 1200, 3255, 285}, kBlack, kGreen,
    kFieldFont, 2, "", "Indicativo"},
   {ControlId::Nom, "Nom", ControlKind::TextBox, {1680, 1560, 3255, 285}, kBlack, kGreen,
@@ -96,11 +99,11 @@ inline constexpr std::array<ControlSpec, 12> kControls{{
   {ControlId::Image1, "Image1", ControlKind::Image, {600, 600, 480, 480}, std::nullopt, std::nullopt,
    kWindowFont, std::nullopt, "", "Icono de Zumiras"},
   {ControlId::Label1, "Label1", ControlKind::Label, {120, 1200, 1455, 255}, std::nullopt, kWhite,
-   {"Times New Roman", 9, true, false}, 6, "ZUMIRAS", "Titulo"},
+   {"Times New Roman", 9, true, false}, 6, "ZUMIRAS", ""},
   {ControlId::Label2, "Label2", ControlKind::Label, {360, 1560, 975, 375}, std::nullopt, kWhite,
-   {"Times New Roman", 14.25, true, true}, 10, "2004", "Anio"},
+   {"Times New Roman", 14.25, true, true}, 10, "2004", ""},
   {ControlId::Command1, "Command1", ControlKind::PushButton, {360, 1920, 975, 255}, std::nullopt,
-   std::nullopt, kWindowFont, 5, "Salir", "Salir"},
+   std::nullopt, kWindowFont, 5, "Salir", ""},
 }};
 // clang-format on
 

@@ -28,8 +28,12 @@ void MainWindow::on_combo1_click() {
 void MainWindow::on_command1_click() { controls_.end_program(); }
 
 void MainWindow::on_timer1_tick() {
-  controls_.set_text(ControlId::Hora, clock_.time_text());
-  controls_.set_text(ControlId::Fecha, clock_.date_text());
+  show_clock_text(ControlId::Hora, clock_.time_text());
+  show_clock_text(ControlId::Fecha, clock_.date_text());
+}
+
+void MainWindow::show_clock_text(ControlId field, const std::string& text) {
+  if (controls_.text(field) != text) controls_.set_text(field, text);
 }
 
 }  // namespace zumiras

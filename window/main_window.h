@@ -32,10 +32,16 @@ class MainWindow {
   void on_combo1_click();
   // "Salir".
   void on_command1_click();
-  // Every 1 ms: time, then date, whether or not they changed.
+  // Every 1 ms: time, then date, each written only where the field shows
+  // something else, so text typed into either is still replaced at once.
   void on_timer1_tick();
 
  private:
+  // Rewriting a field with the text it already shows changes nothing a user
+  // sees, yet resets its caret and selection and announces a text change to
+  // screen readers: a thousand such writes a second leave one speechless.
+  void show_clock_text(ControlId field, const std::string& text);
+
   Controls& controls_;
   ClockTexts& clock_;
 };

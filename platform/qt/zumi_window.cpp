@@ -14,9 +14,12 @@
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QStyleFactory>
+#include <QWindow>
+#include <cstdio>
 #include <limits>
 
 #include "directory/directory.h"
+#include "platform/qt/x11_window.h"
 
 namespace zumiras {
 namespace {
@@ -81,15 +84,6 @@ class Selector final : public QComboBox {
   }
 };
 
-// Whether writing `text` would leave the line edit exactly as it is: the same
-// text, and nothing of the user's in it (focus, cursor, selection, edits) that
-// the write would reset.
-bool already_shows(const QLineEdit* edit, const QString& text) {
-  return !edit->hasFocus() && !edit->isModified() && !edit->hasSelectedText() &&
-         !edit->isUndoAvailable() && !edit->isRedoAvailable() &&
-         edit->cursorPosition() == text.size() && edit->text() == text;
-}
-
 QWidget* make_widget(const ControlSpec& spec, QWidget* parent) {
   switch (spec.kind) {
     case ControlKind::TextBox: {
@@ -153,7 +147,7 @@ ZumiWindow::ZumiWindow() : style_(QStyleFactory::create("Windows")) {
 
   main_window_.on_load();
   timer1_.start();
-  centre_on_screen();
+  centre_on_screen(x11::frame_margins_before_mapping(*this).value_or(QMargins()));
 }
 
 ZumiWindow::~ZumiWindow() = default;
@@ -164,7 +158,7 @@ QWidget* ZumiWindow::make_control(const ControlSpec& spec) {
   QWidget* widget =
       spec.kind == ControlKind::DropDownCombo ? make_combo() : make_widget(spec, this);
   widget->setObjectName(qt_text(spec.name));
-  widget->setAccessibleName(qt_text(spec.accessible_name));
+  name_for_screen_readers(widget, spec.accessible_name);
   widget->setGeometry(pixels(spec.rect));
   widget->setFont(qt_font(spec.font));
   if (style_) widget->setStyle(style_.get());
@@ -195,6 +189,19 @@ QComboBox* ZumiWindow::make_combo() {
   return combo;
 }
 
+// Qt names a combo box on Linux by its text and takes what it is from a label
+// pointing at it; the selector has no visible label, so a hidden one tells.
+void ZumiWindow::name_for_screen_readers(QWidget* widget, std::string_view name) {
+  if (name.empty()) return;  // the control's caption names it
+  if (qobject_cast<QComboBox*>(widget) == nullptr) {
+    widget->setAccessibleName(qt_text(name));
+    return;
+  }
+  auto* label = new QLabel(qt_text(name), this);
+  label->setBuddy(widget);
+  label->hide();
+}
+
 void ZumiWindow::chain_focus_cycle() {
   const auto cycle = focus_cycle();
   for (std::size_t i = 0; i + 1 < cycle.size(); ++i) {
@@ -202,10 +209,25 @@ void ZumiWindow::chain_focus_cycle() {
   }
 }
 
-void ZumiWindow::centre_on_screen() {
-  if (const QScreen* screen = this->screen()) {
-    move(screen->availableGeometry().center() - rect().center());
+// Places the window, in its own coordinates, so that the window with `frame`
+// around it is centred on the screen's free area.
+void ZumiWindow::centre_on_screen(const QMargins& frame) {
+  const QScreen* screen = this->screen();
+  if (screen == nullptr) return;
+  const QRect framed = rect().marginsAdded(frame);
+  setGeometry(QRect(screen->availableGeometry().center() - framed.center(), size()));
+}
+
+// A window manager frames the window when it maps it, which is before its first
+// paint. When it did not say beforehand what frame it would add, the window is
+// centred again now, frame included. The window's own frame margins, not the
+// widget's frameGeometry(), which may still be catching up at this point.
+bool ZumiWindow::event(QEvent* event) {
+  if (event->type() == QEvent::Paint && !centred_with_frame_) {
+    centred_with_frame_ = true;
+    if (const QWindow* window = windowHandle()) centre_on_screen(window->frameMargins());
   }
+  return QWidget::event(event);
 }
 
 void ZumiWindow::closeEvent(QCloseEvent* event) {
@@ -213,14 +235,17 @@ void ZumiWindow::closeEvent(QCloseEvent* event) {
   end_program();
 }
 
+// Another X client can destroy the window (XDestroyWindow, as `xdotool
+// windowclose` does). Qt then carries on without it, and so would the clock.
+bool ZumiWindow::nativeEvent(const QByteArray& event_type, void* message, qintptr* result) {
+  if (x11::reports_destruction(event_type, message, internalWinId())) end_program_without_window();
+  return QWidget::nativeEvent(event_type, message, result);
+}
+
 void ZumiWindow::set_text(ControlId id, std::string_view text) {
   QWidget* widget = control(id);
   if (auto* edit = qobject_cast<QLineEdit*>(widget)) {
-    // The clock rewrites Fecha and Hora every millisecond, nearly always with the
-    // text they already show; Qt would still reset the field's cursor and undo
-    // history and announce a text change to accessibility tools each time.
-    const QString new_text = qt_text(text);
-    if (!already_shows(edit, new_text)) edit->setText(new_text);
+    edit->setText(qt_text(text));
   } else if (auto* combo = qobject_cast<QComboBox*>(widget)) {
     combo->setEditText(qt_text(text));
   } else if (auto* label = qobject_cast<QLabel*>(widget)) {
@@ -261,6 +286,13 @@ void ZumiWindow::append_item(ControlId id, std::string_view item) {
 void ZumiWindow::end_program() {
   timer1_.stop();
   QCoreApplication::exit(0);
+}
+
+// Not a close the user asked for: a failure, like losing the X server.
+void ZumiWindow::end_program_without_window() {
+  std::fputs("zumiras: the window was destroyed by another X client; ending\n", stderr);
+  timer1_.stop();
+  QCoreApplication::exit(1);
 }
 
 }  // namespace zumiras

@@ -27,7 +27,9 @@ class ZumiWindow final : public QWidget, private Controls {
   QWidget* control(ControlId id) const;
 
  protected:
+  bool event(QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
+  bool nativeEvent(const QByteArray& event_type, void* message, qintptr* result) override;
 
  private:
   void set_text(ControlId id, std::string_view text) override;
@@ -37,8 +39,10 @@ class ZumiWindow final : public QWidget, private Controls {
 
   QWidget* make_control(const ControlSpec& spec);
   QComboBox* make_combo();
+  void name_for_screen_readers(QWidget* widget, std::string_view name);
   void chain_focus_cycle();
-  void centre_on_screen();
+  void centre_on_screen(const QMargins& frame);
+  void end_program_without_window();
 
   // The classic look: its sunken 3D frames stay visible on black fields, where
   // a flat style would draw them in the window's own colour.
@@ -49,6 +53,7 @@ class ZumiWindow final : public QWidget, private Controls {
   ClockTexts clock_texts_{clock_, format_};
   MainWindow main_window_{*this, clock_texts_};
   QTimer timer1_;
+  bool centred_with_frame_ = false;
 };
 
 }  // namespace zumiras

@@ -28,7 +28,7 @@ class FakeControls final : public Controls {
   }
   void end_program() override { log.push_back("end"); }
 
-  // What the user did to the selector's edit part, unseen by the handlers.
+  // What the user typed into a control, unseen by the handlers.
   void type_into(ControlId id, std::string_view text) { texts_[id] = std::string(text); }
 
   std::vector<std::string> log;
@@ -141,12 +141,14 @@ TEST_F(MainWindowTest, SalirEndsTheProgram) {
   EXPECT_EQ(controls.log, Log{"end"});
 }
 
-TEST_F(MainWindowTest, TickWritesTimeThenDateEveryTime) {
+TEST_F(MainWindowTest, TickWritesOnlyTheTextsThatChangedTimeFirst) {
   window.on_load();
-  EXPECT_EQ(tick(), (Log{"Hora=09:30:05", "Fecha=2026-12-22"}));
-  EXPECT_EQ(tick(), (Log{"Hora=09:30:05", "Fecha=2026-12-22"}));
+  EXPECT_EQ(tick(), Log{}) << "the same second: both fields already show it";
   clock.time.second = 6;
-  EXPECT_EQ(tick(), (Log{"Hora=09:30:06", "Fecha=2026-12-22"}));
+  EXPECT_EQ(tick(), Log{"Hora=09:30:06"});
+  EXPECT_EQ(tick(), Log{});
+  clock.time = {2026, 12, 23, 0, 0, 0};
+  EXPECT_EQ(tick(), (Log{"Hora=00:00:00", "Fecha=2026-12-23"}));
 }
 
 TEST_F(MainWindowTest, TickReadsTheClockForEachWriteButFormatsOnlyChanges) {
@@ -165,7 +167,7 @@ TEST_F(MainWindowTest, TickReadsTheClockForEachWriteButFormatsOnlyChanges) {
 TEST_F(MainWindowTest, NewDayShowsAtTheFirstTickAfterMidnight) {
   clock.time = {2026, 12, 31, 23, 59, 59};
   window.on_load();
-  EXPECT_EQ(tick(), (Log{"Hora=23:59:59", "Fecha=2026-12-31"}));
+  EXPECT_EQ(tick(), Log{});
   clock.time = {2027, 1, 1, 0, 0, 0};
   EXPECT_EQ(tick(), (Log{"Hora=00:00:00", "Fecha=2027-01-01"}));
 }
@@ -176,13 +178,28 @@ TEST_F(MainWindowTest, ClockSetBackwardsShowsAtTheNextTick) {
   EXPECT_EQ(tick(), (Log{"Hora=09:30:04", "Fecha=2026-12-21"}));
 }
 
-TEST_F(MainWindowTest, TypedDateAndTimeAreReplacedAtTheNextTick) {
+// The user's own text in a clock field, from a keystroke to a whole paste.
+TEST_F(MainWindowTest, TextTypedIntoDateOrTimeIsReplacedAtTheNextTick) {
+  struct Case {
+    const char* name;
+    ControlId field;
+    std::string typed;
+    Log writes;
+  };
+  const Case cases[] = {
+      {"one more digit in Hora", ControlId::Hora, "09:30:055", {"Hora=09:30:05"}},
+      {"Hora emptied", ControlId::Hora, "", {"Hora=09:30:05"}},
+      {"a word in Fecha", ControlId::Fecha, "escrito", {"Fecha=2026-12-22"}},
+      {"a long paste in Fecha", ControlId::Fecha, std::string(10000, 'x'), {"Fecha=2026-12-22"}},
+      {"typed back as it was", ControlId::Hora, "09:30:05", {}},
+  };
   window.on_load();
-  controls.set_text(ControlId::Hora, "escrito");
-  controls.set_text(ControlId::Fecha, "escrito");
-  tick();
-  EXPECT_EQ(controls.text(ControlId::Hora), "09:30:05");
-  EXPECT_EQ(controls.text(ControlId::Fecha), "2026-12-22");
+  for (const Case& c : cases) {
+    controls.type_into(c.field, c.typed);
+    EXPECT_EQ(tick(), c.writes) << c.name;
+    EXPECT_EQ(controls.text(ControlId::Hora), "09:30:05") << c.name;
+    EXPECT_EQ(controls.text(ControlId::Fecha), "2026-12-22") << c.name;
+  }
 }
 
 }  // namespace

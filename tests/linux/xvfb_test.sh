@@ -17,6 +17,17 @@ if [ "$width" != 337 ] || [ "$height" != 155 ]; then
 fi
 echo "ok: window $window mapped at 337x155"
 
+# No window manager, no frame: the window itself is centred, to the pixel.
+read -r left top < <(xwininfo -id "$window" | awk '/Absolute upper-left X/ {x=$4} /Absolute upper-left Y/ {y=$4} END {print x, y}')
+read -r screen_width screen_height < <(xwininfo -root | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w, h}')
+off_x=$((2 * left + width - screen_width))
+off_y=$((2 * top + height - screen_height))
+if [ "${off_x#-}" -gt 1 ] || [ "${off_y#-}" -gt 1 ]; then
+  echo "FAIL: window at $left,$top on a ${screen_width}x$screen_height screen is not centred"
+  exit 1
+fi
+echo "ok: window centred at $left,$top on the ${screen_width}x$screen_height screen"
+
 eval "$(xdotool getwindowgeometry --shell "$window")"
 sleep 0.5  # let the first frame paint before the screenshot
 import -window "$window" "${screenshot%.png}-start.png"

@@ -7,6 +7,8 @@ set -euo pipefail
 build=$1
 deb=$2
 
+# The package's folders and archive members take their modes from the umask.
+umask 022
 staging=$(mktemp -d "$build/cpack.XXXXXX")
 trap 'rm -rf -- "$staging"' EXIT
 if ! cpack --config "$build/CPackConfig.cmake" -B "$staging"; then

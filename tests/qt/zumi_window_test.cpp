@@ -2,6 +2,7 @@
 #include "platform/qt/zumi_window.h"
 
 #include <QAbstractItemView>
+#include <QAccessible>
 #include <QClipboard>
 #include <QComboBox>
 #include <QFontInfo>
@@ -53,7 +54,10 @@ class ZumiWindowTest : public QObject {
   void textBoxesShowTheirSunkenBorder();
   void fontsFollowTheTable();
   void openedListShowsEveryKeyWhole();
-  void everyControlHasAnAccessibleName();
+  void screenReadersHearEachControlByName_data();
+  void screenReadersHearEachControlByName();
+  void screenReadersReachTheLabelsAndThePicture();
+  void selectionInHoraSurvivesTheTicksOfItsSecond();
   void iconIsShown();
   void typedTimeIsReplacedAtTheNextTick();
 
@@ -408,15 +412,87 @@ void ZumiWindowTest::openedListShowsEveryKeyWhole() {
   combo()->hidePopup();
 }
 
-void ZumiWindowTest::everyControlHasAnAccessibleName() {
-  QSet<QString> names;
-  for (const auto& spec : kControls) {
-    const QString name = window_->control(spec.id)->accessibleName();
-    QVERIFY2(!name.isEmpty(), spec.name.data());
-    for (QChar c : name) QVERIFY(c.unicode() >= 0x20 && c.unicode() < 0x7f);
-    names.insert(name);
+void ZumiWindowTest::screenReadersHearEachControlByName_data() {
+  QTest::addColumn<ControlId>("id");
+  QTest::addColumn<QString>("heard");
+  QTest::addColumn<QAccessible::Role>("role");
+  QTest::newRow("Combo1") << ControlId::Combo1 << QStringLiteral("Repetidora")
+                          << QAccessible::ComboBox;
+  QTest::newRow("RX") << ControlId::RX << QStringLiteral("Frecuencia de recepción")
+                      << QAccessible::EditableText;
+  QTest::newRow("TX") << ControlId::TX << QStringLiteral("Frecuencia de transmisión")
+                      << QAccessible::EditableText;
+  QTest::newRow("Ind") << ControlId::Ind << QStringLiteral("Indicativo")
+                       << QAccessible::EditableText;
+  QTest::newRow("Nom") << ControlId::Nom << QStringLiteral("Nombre") << QAccessible::EditableText;
+  QTest::newRow("Ciu") << ControlId::Ciu << QStringLiteral("Ciudad") << QAccessible::EditableText;
+  QTest::newRow("Fecha") << ControlId::Fecha << QStringLiteral("Fecha")
+                         << QAccessible::EditableText;
+  QTest::newRow("Hora") << ControlId::Hora << QStringLiteral("Hora") << QAccessible::EditableText;
+  QTest::newRow("Command1") << ControlId::Command1 << QStringLiteral("Salir")
+                            << QAccessible::Button;
+  QTest::newRow("Label1") << ControlId::Label1 << QStringLiteral("ZUMIRAS")
+                          << QAccessible::StaticText;
+  QTest::newRow("Label2") << ControlId::Label2 << QStringLiteral("2004") << QAccessible::StaticText;
+  QTest::newRow("Image1") << ControlId::Image1 << QStringLiteral("Icono de Zumiras")
+                          << QAccessible::Graphic;
+}
+
+// What the accessibility bridge hands a screen reader: a combo box is named by
+// its text there, and what it is comes from the label that names it.
+void ZumiWindowTest::screenReadersHearEachControlByName() {
+  QFETCH(ControlId, id);
+  QFETCH(QString, heard);
+  QFETCH(QAccessible::Role, role);
+  QAccessibleInterface* control = QAccessible::queryAccessibleInterface(window_->control(id));
+  QVERIFY(control != nullptr);
+  QCOMPARE(control->role(), role);
+  if (id == ControlId::Combo1) {
+    QCOMPARE(control->text(QAccessible::Name), QStringLiteral("Frecuencias"));
+    const auto labels = control->relations(QAccessible::Label);
+    QCOMPARE(labels.size(), 1);
+    QCOMPARE(labels.front().first->text(QAccessible::Name), heard);
+  } else {
+    QCOMPARE(control->text(QAccessible::Name), heard);
   }
-  QCOMPARE(names.size(), static_cast<qsizetype>(kControls.size()));
+}
+
+// Out of the Tab cycle, yet children of the window that a review of it reads.
+void ZumiWindowTest::screenReadersReachTheLabelsAndThePicture() {
+  showAndActivate();
+  QAccessibleInterface* window = QAccessible::queryAccessibleInterface(window_.get());
+  QStringList shown;
+  for (int i = 0; i < window->childCount(); ++i) {
+    QAccessibleInterface* child = window->child(i);
+    if (!child->state().invisible) shown << child->text(QAccessible::Name);
+  }
+  for (const char* caption : {"ZUMIRAS", "2004", "Icono de Zumiras", "Salir"}) {
+    QVERIFY2(shown.contains(QString::fromUtf8(caption)), caption);
+  }
+  QVERIFY2(!shown.contains(QStringLiteral("Repetidora")), "the selector's label is never seen");
+  for (ControlId id : {ControlId::Label1, ControlId::Label2, ControlId::Image1}) {
+    QCOMPARE(window_->control(id)->focusPolicy(), Qt::NoFocus);
+  }
+}
+
+// A user selecting the time to copy it keeps the selection until the time
+// itself changes: the ticks of that second leave the field alone, and so send
+// a screen reader nothing.
+void ZumiWindowTest::selectionInHoraSurvivesTheTicksOfItsSecond() {
+  showAndActivate();
+  auto* hora = get<QLineEdit>(ControlId::Hora);
+  hora->setFocus();
+  for (int attempt = 0; attempt < 5; ++attempt) {
+    const QString before = hora->text();
+    QTRY_VERIFY_WITH_TIMEOUT(hora->text() != before, 3000);  // a second has just begun
+    const QString second = hora->text();
+    hora->selectAll();
+    QTest::qWait(200);                     // some two hundred ticks
+    if (hora->text() != second) continue;  // a slow machine let the second run out
+    QCOMPARE(hora->selectedText(), second);
+    return;
+  }
+  QFAIL("no second lasted 200 ms");
 }
 
 void ZumiWindowTest::iconIsShown() {
