@@ -1,7 +1,6 @@
 #include "platform/win32/zumi_window.h"
 
 #include <commctrl.h>
-#include <mmsystem.h>
 
 #include <algorithm>
 
@@ -20,9 +19,6 @@ constexpr DWORD kWindowExStyle = 0;
 
 // Sent to ourselves when the selector reports a pick; see OnCommand.
 constexpr UINT kCombo1PickedMessage = WM_APP;
-
-// The timer's resolution asked of Windows while the window runs, in ms.
-constexpr UINT kTimerResolutionMs = 1;
 
 struct ControlClass {
   const wchar_t* name;
@@ -238,7 +234,6 @@ LRESULT ZumiWindow::OnClose() {
 
 LRESULT ZumiWindow::OnDestroy() {
   checked(KillTimer(window_, kTimer1Id), L"KillTimer");
-  checked(timeEndPeriod(kTimerResolutionMs) == TIMERR_NOERROR, L"timeEndPeriod");
   checked(DeleteObject(window_brush_), L"DeleteObject");
   for (HBRUSH brush : brushes_) {
     if (brush != nullptr) checked(DeleteObject(brush), L"DeleteObject");
@@ -362,14 +357,16 @@ void ZumiWindow::centre_on_work_area(int dpi) {
 // Timer1 asks for 1 ms. WM_TIMER is the timer Windows itself delivers on the
 // user-interface thread, and only when no other message waits, so ticks never
 // crowd out the user's input. Windows raises any interval below
-// USER_TIMER_MINIMUM to 10 ms and, by default, rounds it up to its 15.6 ms
-// clock tick and may coalesce it; timeBeginPeriod(1) removes the rounding and
-// TIMERV_NO_COALESCING the coalescing, so ticks come every 10 ms, as fast as
-// WM_TIMER goes. A thread-pool timer posting a message every millisecond would
-// tick faster, but its posted messages go before input and would need
-// throttling by hand, only to show a new second 9 ms sooner.
+// USER_TIMER_MINIMUM to 10 ms, rounds it up to its clock tick, by default
+// 15.6 ms, and may hold a tick back to deliver it with other timers' ticks;
+// TIMERV_NO_COALESCING asks it not to. So a new second shows at most 15.6 ms
+// after it begins. timeBeginPeriod(1) would cut that to 10 ms, 5.6 ms sooner,
+// less than one frame of a 60 Hz screen, but makes the machine's timer
+// interrupt fire every millisecond while the window runs, keeping the
+// processor out of its power-saving states: not worth it. A thread-pool timer
+// posting a message every millisecond would tick faster, but its posted
+// messages go before input and would need throttling by hand.
 void ZumiWindow::start_timer1() {
-  checked(timeBeginPeriod(kTimerResolutionMs) == TIMERR_NOERROR, L"timeBeginPeriod");
   checked(SetCoalescableTimer(window_, kTimer1Id, kTimer1IntervalMs, nullptr, TIMERV_NO_COALESCING),
           L"SetCoalescableTimer");
 }
