@@ -158,6 +158,7 @@ LRESULT ZumiWindow::OnCreate() {
     }
   }
   create_controls();
+  name_controls();
   const int dpi = checked(static_cast<int>(GetDpiForWindow(window_)), L"GetDpiForWindow");
   apply_dpi(dpi);
   centre_on_work_area(dpi);
@@ -234,6 +235,7 @@ LRESULT ZumiWindow::OnClose() {
 
 LRESULT ZumiWindow::OnDestroy() {
   checked(KillTimer(window_, kTimer1Id), L"KillTimer");
+  accessible_names_.clear();
   checked(DeleteObject(window_brush_), L"DeleteObject");
   for (HBRUSH brush : brushes_) {
     if (brush != nullptr) checked(DeleteObject(brush), L"DeleteObject");
@@ -369,6 +371,18 @@ void ZumiWindow::centre_on_work_area(int dpi) {
 void ZumiWindow::start_timer1() {
   checked(SetCoalescableTimer(window_, kTimer1Id, kTimer1IntervalMs, nullptr, TIMERV_NO_COALESCING),
           L"SetCoalescableTimer");
+}
+
+// What a screen reader calls each control whose text does not say what it
+// is. The selector's edit part, which is what takes the focus, carries the
+// selector's name too, for readers that announce only the focused window.
+void ZumiWindow::name_controls() {
+  for (const ControlSpec& spec : kControls) {
+    if (!spec.accessible_name.empty()) {
+      accessible_names_.annotate(control(spec.id), spec.accessible_name);
+    }
+  }
+  accessible_names_.annotate(combo_edit_, control_spec(ControlId::Combo1).accessible_name);
 }
 
 const ControlSpec* ZumiWindow::spec_of(HWND control) const {

@@ -8,6 +8,7 @@
 
 #include <array>
 
+#include "platform/win32/accessible_names.h"
 #include "platform/win32/windows_clock.h"
 #include "window/main_window.h"
 
@@ -54,6 +55,7 @@ class ZumiWindow final : private Controls {
   void show_image(int dpi);
   void centre_on_work_area(int dpi);
   void start_timer1();
+  void name_controls();
   const ControlSpec* spec_of(HWND control) const;
   static void delete_fonts(const std::array<HFONT, kControls.size()>& fonts);
 
@@ -70,6 +72,7 @@ class ZumiWindow final : private Controls {
   std::array<HBRUSH, kControls.size()> brushes_{};  // null: the system's colours
   std::array<HFONT, kControls.size()> fonts_{};
   HICON image_ = nullptr;
+  AccessibleNames accessible_names_;
   WindowsClock clock_;
   WindowsDateTimeFormat format_;
   ClockTexts clock_texts_{clock_, format_};
