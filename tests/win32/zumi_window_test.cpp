@@ -2,6 +2,7 @@
 // own messages; every expectation is read back from the controls.
 #include "platform/win32/zumi_window.h"
 
+#include <commctrl.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -85,6 +86,18 @@ class Zumi {
  public:
   test::WindowDriver driver{*window_};
 };
+
+template <ControlId id>
+HWND control_of(Zumi& zumi) {
+  return zumi.control(id);
+}
+
+HWND combo_part(Zumi& zumi, HWND COMBOBOXINFO::*part) {
+  COMBOBOXINFO info{};
+  info.cbSize = sizeof info;
+  GetComboBoxInfo(zumi.control(ControlId::Combo1), &info);
+  return info.*part;
+}
 
 // --- Start ---------------------------------------------------------------
 
@@ -335,16 +348,106 @@ TEST(ZumiWindow, SalirAndClosingEndTheProgramWithStatusZero) {
 
 // --- Timer -----------------------------------------------------------------
 
-TEST(ZumiWindow, EachTickRewritesTheDateAndTimeFields) {
+TEST(ZumiWindow, TextTypedIntoTheDateAndTimeFieldsIsReplacedAtTheNextTick) {
   Zumi zumi;
   zumi.driver.show();
-  for (ControlId field : {ControlId::Fecha, ControlId::Hora}) {
+  for (ControlId field : {ControlId::Fecha, ControlId::Hora}) {  // the focus stays in Hora
     zumi.driver.focus(field);
     zumi.driver.type(zumi.control(field), L" typed");
   }
   const SYSTEMTIME before_tick = local_time();
   zumi.driver.pump_until_tick();
   zumi.expect_clock_texts_since(before_tick);
+}
+
+// Generous: the clock's second changes within this on the slowest machine.
+constexpr ULONGLONG kSecondChangeTimeoutMs = 20'000;
+
+// Handles messages until a tick has shown a new second in Hora; false if
+// none came in time.
+bool pump_until_a_new_second(Zumi& zumi) {
+  const std::wstring shown = zumi.driver.text(ControlId::Hora);
+  const ULONGLONG give_up = GetTickCount64() + kSecondChangeTimeoutMs;
+  while (zumi.driver.text(ControlId::Hora) == shown) {
+    if (GetTickCount64() > give_up) return false;
+    zumi.driver.pump_until_tick();
+  }
+  return true;
+}
+
+TEST(ZumiWindow, ASelectionInHoraLastsTheRestOfItsSecond) {
+  constexpr int kTicksLater = 20;  // well inside one second
+  constexpr int kAttempts = 10;    // a slow machine may let the second run out first
+  Zumi zumi;
+  zumi.driver.show();
+  zumi.driver.focus(ControlId::Hora);
+  HWND hora = zumi.control(ControlId::Hora);
+  for (int attempt = 0; attempt < kAttempts; ++attempt) {
+    ASSERT_TRUE(pump_until_a_new_second(zumi));
+    const std::wstring second = zumi.driver.text(ControlId::Hora);
+    SendMessageW(hora, EM_SETSEL, 1, 4);
+    for (int tick = 0; tick < kTicksLater; ++tick) zumi.driver.pump_until_tick();
+    if (zumi.driver.text(ControlId::Hora) != second) continue;
+    DWORD start = 0, end = 0;
+    SendMessageW(hora, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+    EXPECT_EQ(start, 1u);
+    EXPECT_EQ(end, 4u);
+    EXPECT_EQ(GetFocus(), hora);
+    return;
+  }
+  FAIL() << "each of " << kAttempts << " seconds ran out within " << kTicksLater << " ticks";
+}
+
+// Counts the WM_SETTEXT messages that reach a control, by subclassing it.
+class TextWriteCounter {
+ public:
+  explicit TextWriteCounter(HWND control) : control_(control) {
+    EXPECT_TRUE(SetWindowSubclass(control_, count, kSubclassId, reinterpret_cast<DWORD_PTR>(this)));
+  }
+  ~TextWriteCounter() { RemoveWindowSubclass(control_, count, kSubclassId); }
+  TextWriteCounter(const TextWriteCounter&) = delete;
+  TextWriteCounter& operator=(const TextWriteCounter&) = delete;
+
+  int writes() const { return writes_; }
+
+ private:
+  static constexpr UINT_PTR kSubclassId = 1;
+  static LRESULT CALLBACK count(HWND control, UINT message, WPARAM wparam, LPARAM lparam, UINT_PTR,
+                                DWORD_PTR self) {
+    if (message == WM_SETTEXT) ++reinterpret_cast<TextWriteCounter*>(self)->writes_;
+    return DefSubclassProc(control, message, wparam, lparam);
+  }
+
+  HWND control_;
+  int writes_ = 0;
+};
+
+TEST(ZumiWindow, TicksWriteTheDateAndTimeOnlyWhenTheirTextChanges) {
+  for (ControlId focused : {ControlId::Hora, ControlId::Combo1}) {
+    SCOPED_TRACE(control_spec(focused).name);
+    Zumi zumi;
+    zumi.driver.show();
+    zumi.driver.focus(focused);
+    TextWriteCounter hora_writes(zumi.control(ControlId::Hora));
+    TextWriteCounter fecha_writes(zumi.control(ControlId::Fecha));
+    int ticks = 0, hora_changes = 0, fecha_changes = 0;
+    std::wstring hora = zumi.driver.text(ControlId::Hora);
+    std::wstring fecha = zumi.driver.text(ControlId::Fecha);
+    const ULONGLONG give_up = GetTickCount64() + 2 * kSecondChangeTimeoutMs;
+    // Two new seconds: one whole second of ticks between them.
+    while (hora_changes < 2 && GetTickCount64() < give_up) {
+      zumi.driver.pump_until_tick();
+      ++ticks;
+      if (zumi.driver.text(ControlId::Hora) != hora) ++hora_changes;
+      if (zumi.driver.text(ControlId::Fecha) != fecha) ++fecha_changes;
+      hora = zumi.driver.text(ControlId::Hora);
+      fecha = zumi.driver.text(ControlId::Fecha);
+    }
+    ASSERT_EQ(hora_changes, 2) << "the clock did not move";
+    ASSERT_GT(ticks, 2 * hora_changes) << "too few ticks to tell";
+    EXPECT_EQ(hora_writes.writes(), hora_changes) << "over " << ticks << " ticks";
+    EXPECT_EQ(fecha_writes.writes(), fecha_changes) << "over " << ticks << " ticks";
+  }
 }
 
 // --- Look ------------------------------------------------------------------
@@ -465,18 +568,6 @@ struct ColourRow {
   std::optional<COLORREF> background;  // nullopt: transparent
   COLORREF brush;
 };
-
-template <ControlId id>
-HWND control_of(Zumi& zumi) {
-  return zumi.control(id);
-}
-
-HWND combo_part(Zumi& zumi, HWND COMBOBOXINFO::*part) {
-  COMBOBOXINFO info{};
-  info.cbSize = sizeof info;
-  GetComboBoxInfo(zumi.control(ControlId::Combo1), &info);
-  return info.*part;
-}
 
 TEST(ZumiWindow, HandsOutEachControlsColours) {
   constexpr COLORREF black = RGB(0, 0, 0), white = RGB(255, 255, 255), green = RGB(0, 255, 0),
