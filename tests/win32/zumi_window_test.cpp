@@ -4,6 +4,7 @@
 
 #include <commctrl.h>
 #include <gtest/gtest.h>
+#include <oleacc.h>
 
 #include <algorithm>
 #include <memory>
@@ -448,6 +449,117 @@ TEST(ZumiWindow, TicksWriteTheDateAndTimeOnlyWhenTheirTextChanges) {
     EXPECT_EQ(hora_writes.writes(), hora_changes) << "over " << ticks << " ticks";
     EXPECT_EQ(fecha_writes.writes(), fecha_changes) << "over " << ticks << " ticks";
   }
+}
+
+// --- Accessibility ---------------------------------------------------------
+
+struct ComRow {
+  const char* name;
+  std::optional<DWORD> entered_before;  // the thread's COM model before the window
+  HRESULT entering_after;               // CoInitializeEx once the window is gone
+};
+
+TEST(ZumiWindow, WorksInWhateverComApartmentItFindsAndLeavesItAsItWas) {
+  const ComRow rows[] = {
+      {"no COM yet", std::nullopt, S_OK},
+      {"a single-threaded apartment", COINIT_APARTMENTTHREADED, S_FALSE},
+      {"the multithreaded apartment", COINIT_MULTITHREADED, RPC_E_CHANGED_MODE},
+  };
+  for (const ComRow& row : rows) {
+    SCOPED_TRACE(row.name);
+    if (row.entered_before) {
+      ASSERT_EQ(CoInitializeEx(nullptr, *row.entered_before), S_OK);
+    }
+    {
+      Zumi zumi;
+      zumi.driver.show();
+      zumi.driver.click_item(L"146.760 Mhz");
+      EXPECT_EQ(zumi.display(), k146760);
+      const SYSTEMTIME before_tick = local_time();
+      zumi.driver.focus(ControlId::Hora);
+      zumi.driver.type(zumi.control(ControlId::Hora), L" typed");
+      zumi.driver.pump_until_tick();
+      zumi.expect_clock_texts_since(before_tick);
+    }
+    const HRESULT entering = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    EXPECT_EQ(entering, row.entering_after);
+    if (SUCCEEDED(entering)) CoUninitialize();
+    if (row.entered_before) CoUninitialize();
+  }
+}
+
+// Whether this system's oleacc takes annotations at all: Wine's accepts none.
+bool annotations_work() {
+  IAccPropServices* service = nullptr;
+  if (FAILED(CoCreateInstance(CLSID_AccPropServices, nullptr, CLSCTX_INPROC_SERVER,
+                              IID_IAccPropServices, reinterpret_cast<void**>(&service)))) {
+    return false;
+  }
+  HWND scratch =
+      CreateWindowExW(0, WC_STATICW, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
+  MSAAPROPID name = PROPID_ACC_NAME;
+  const bool works = SUCCEEDED(
+      service->SetHwndPropStr(scratch, static_cast<DWORD>(OBJID_CLIENT), CHILDID_SELF, name, L"x"));
+  service->ClearHwndProps(scratch, static_cast<DWORD>(OBJID_CLIENT), CHILDID_SELF, &name, 1);
+  DestroyWindow(scratch);
+  service->Release();
+  return works;
+}
+
+// The name a screen reader gets for `window`, through the same interface.
+std::wstring accessible_name(HWND window) {
+  IAccessible* object = nullptr;
+  if (FAILED(AccessibleObjectFromWindow(window, static_cast<DWORD>(OBJID_CLIENT), IID_IAccessible,
+                                        reinterpret_cast<void**>(&object)))) {
+    return L"(no accessible object)";
+  }
+  VARIANT self{};
+  self.vt = VT_I4;
+  self.lVal = CHILDID_SELF;
+  BSTR name = nullptr;
+  const HRESULT got = object->get_accName(self, &name);
+  std::wstring text = got == S_OK && name != nullptr ? name : L"(no name)";
+  SysFreeString(name);
+  object->Release();
+  return text;
+}
+
+struct NameRow {
+  const char* control;
+  HWND (*window)(Zumi&);
+  const wchar_t* name;
+};
+
+TEST(ZumiWindow, NamesEachControlForScreenReaders) {
+  ASSERT_EQ(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED), S_OK);
+  if (!annotations_work()) {
+    CoUninitialize();
+    GTEST_SKIP() << "this system's oleacc takes no annotations (Wine's answers E_NOTIMPL)";
+  }
+  const NameRow rows[] = {
+      {"Combo1", control_of<ControlId::Combo1>, L"Repetidora"},
+      {"Combo1's edit part", [](Zumi& zumi) { return combo_part(zumi, &COMBOBOXINFO::hwndItem); },
+       L"Repetidora"},
+      {"Fecha", control_of<ControlId::Fecha>, L"Fecha"},
+      {"Hora", control_of<ControlId::Hora>, L"Hora"},
+      {"RX", control_of<ControlId::RX>, L"Frecuencia de recepci\u00f3n"},
+      {"TX", control_of<ControlId::TX>, L"Frecuencia de transmisi\u00f3n"},
+      {"Ind", control_of<ControlId::Ind>, L"Indicativo"},
+      {"Nom", control_of<ControlId::Nom>, L"Nombre"},
+      {"Ciu", control_of<ControlId::Ciu>, L"Ciudad"},
+      {"Image1", control_of<ControlId::Image1>, L"Icono de Zumiras"},
+      {"Label1, by its caption", control_of<ControlId::Label1>, L"ZUMIRAS"},
+      {"Label2, by its caption", control_of<ControlId::Label2>, L"2004"},
+      {"Command1, by its caption", control_of<ControlId::Command1>, L"Salir"},
+  };
+  {
+    Zumi zumi;
+    zumi.driver.show();
+    for (const NameRow& row : rows) {
+      EXPECT_EQ(accessible_name(row.window(zumi)), row.name) << row.control;
+    }
+  }
+  CoUninitialize();
 }
 
 // --- Look ------------------------------------------------------------------
