@@ -78,6 +78,19 @@ const wchar_t* window_class(WNDPROC procedure) {
 int width(const RECT& r) { return r.right - r.left; }
 int height(const RECT& r) { return r.bottom - r.top; }
 
+std::string read_text(HWND control) {
+  SetLastError(0);
+  const int length = GetWindowTextLengthW(control);
+  if (length == 0) {
+    checked(GetLastError() == 0, L"GetWindowTextLength");
+    return {};
+  }
+  std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
+  const int copied = checked(GetWindowTextW(control, text.data(), length + 1), L"GetWindowText");
+  text.resize(static_cast<std::size_t>(copied));
+  return utf8(text);
+}
+
 int window_height(HWND window) {
   RECT r{};
   checked(GetWindowRect(window, &r), L"GetWindowRect");
@@ -205,8 +218,17 @@ LRESULT ZumiWindow::OnCommand(int id, int code) {
     checked(PostMessageW(window_, kCombo1PickedMessage, 0, 0), L"PostMessage");
   } else if (id == command_id(ControlId::Command1) && code == BN_CLICKED) {
     main_window_.on_command1_click();
+  } else if (code == EN_CHANGE) {
+    forget_text(id);
   }
   return 0;
+}
+
+// A single-line text box reports every change of its text with EN_CHANGE:
+// typing, pasting, undoing, and WM_SETTEXT from this or any other program.
+void ZumiWindow::forget_text(int command) {
+  const auto i = static_cast<std::size_t>(command - command_id(ControlId::Combo1));
+  if (i < known_texts_.size()) known_texts_[i].reset();
 }
 
 LRESULT ZumiWindow::OnCombo1Picked() {
@@ -399,21 +421,17 @@ void ZumiWindow::delete_fonts(const std::array<HFONT, kControls.size()>& fonts) 
 }
 
 void ZumiWindow::set_text(ControlId id, std::string_view text) {
-  checked(SetWindowTextW(control(id), utf16(text).c_str()), L"SetWindowText");
+  HWND control = this->control(id);
+  checked(SetWindowTextW(control, utf16(text).c_str()), L"SetWindowText");
+  // Read back once, after the EN_CHANGE of this very write.
+  if (control_spec(id).kind == ControlKind::TextBox) known_texts_[index(id)] = read_text(control);
 }
 
+// Every tick asks this of Fecha and Hora: a text box this program wrote
+// answers from memory, unless it has changed since.
 std::string ZumiWindow::text(ControlId id) const {
-  HWND control = this->control(id);
-  SetLastError(0);
-  const int length = GetWindowTextLengthW(control);
-  if (length == 0) {
-    checked(GetLastError() == 0, L"GetWindowTextLength");
-    return {};
-  }
-  std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
-  const int copied = checked(GetWindowTextW(control, text.data(), length + 1), L"GetWindowText");
-  text.resize(static_cast<std::size_t>(copied));
-  return utf8(text);
+  const std::optional<std::string>& known = known_texts_[index(id)];
+  return known ? *known : read_text(control(id));
 }
 
 // CB_ADDSTRING appends to an unsorted list and selects nothing: the edit text

@@ -349,16 +349,41 @@ TEST(ZumiWindow, SalirAndClosingEndTheProgramWithStatusZero) {
 
 // --- Timer -----------------------------------------------------------------
 
-TEST(ZumiWindow, TextTypedIntoTheDateAndTimeFieldsIsReplacedAtTheNextTick) {
-  Zumi zumi;
-  zumi.driver.show();
-  for (ControlId field : {ControlId::Fecha, ControlId::Hora}) {  // the focus stays in Hora
-    zumi.driver.focus(field);
-    zumi.driver.type(zumi.control(field), L" typed");
+struct ChangeRow {
+  const char* name;
+  void (*change)(HWND field);  // at once, handling no other message meanwhile
+  const wchar_t* shown;        // what the field shows afterwards, in part
+};
+
+TEST(ZumiWindow, TextPutIntoTheDateAndTimeFieldsIsReplacedAtTheNextTick) {
+  const ChangeRow rows[] = {
+      {"typed",
+       [](HWND field) {
+         for (wchar_t c : std::wstring_view(L"typed")) SendMessageW(field, WM_CHAR, c, 1);
+       },
+       L"typed"},
+      {"pasted or put by an input method (EM_REPLACESEL)",
+       [](HWND field) {
+         SendMessageW(field, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(L"pasted"));
+       },
+       L"pasted"},
+      {"set by another program (WM_SETTEXT)",
+       [](HWND field) { SendMessageW(field, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"set")); },
+       L"set"},
+  };
+  for (const ChangeRow& row : rows) {
+    for (ControlId field : {ControlId::Fecha, ControlId::Hora}) {
+      SCOPED_TRACE(std::string(row.name) + " into " + std::string(control_spec(field).name));
+      Zumi zumi;
+      zumi.driver.show();
+      zumi.driver.focus(field);
+      row.change(zumi.control(field));
+      ASSERT_NE(zumi.driver.text(field).find(row.shown), std::wstring::npos);
+      const SYSTEMTIME before_tick = local_time();
+      zumi.driver.pump_until_tick();
+      zumi.expect_clock_texts_since(before_tick);
+    }
   }
-  const SYSTEMTIME before_tick = local_time();
-  zumi.driver.pump_until_tick();
-  zumi.expect_clock_texts_since(before_tick);
 }
 
 // Generous: the clock's second changes within this on the slowest machine.
