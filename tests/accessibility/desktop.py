@@ -12,6 +12,7 @@ import os
 import re
 import signal
 import subprocess
+import sys
 import time
 from pathlib import Path
 
@@ -24,6 +25,16 @@ import pyatspi  # noqa: E402
 HERE = Path(__file__).resolve().parent
 # How long anything here may take to happen before the test gives up on it.
 PATIENCE = 20.0
+
+
+def run(main):
+    """Runs a test's main with the command line's arguments: PASS, or FAIL and
+    status 1 with what failed."""
+    try:
+        main(*sys.argv[1:])
+    except Failure as failure:
+        print(f"FAIL: {failure}")
+        sys.exit(1)
 
 
 class Failure(Exception):

@@ -10,7 +10,6 @@ changing, as the time moves on. Run inside a11y-session:
 
 import collections
 import math
-import sys
 import time
 
 import desktop
@@ -58,8 +57,4 @@ def main(program, logs):
 
 
 if __name__ == "__main__":
-    try:
-        main(*sys.argv[1:])
-    except desktop.Failure as failure:
-        print(f"FAIL: {failure}")
-        sys.exit(1)
+    desktop.run(main)

@@ -8,7 +8,6 @@ frequency by its name and new value. Run inside a11y-session:
     orca_test.py PROGRAM LOG_FOLDER
 """
 
-import sys
 from pathlib import Path
 
 import desktop
@@ -105,8 +104,4 @@ def main(program, logs):
 
 
 if __name__ == "__main__":
-    try:
-        main(*sys.argv[1:])
-    except desktop.Failure as failure:
-        print(f"FAIL: {failure}")
-        sys.exit(1)
+    desktop.run(main)

@@ -11,7 +11,6 @@ Run inside a11y-session:
 
 import os
 import signal
-import sys
 import time
 
 import desktop
@@ -63,8 +62,4 @@ def main(program, logs):
 
 
 if __name__ == "__main__":
-    try:
-        main(*sys.argv[1:])
-    except desktop.Failure as failure:
-        print(f"FAIL: {failure}")
-        sys.exit(1)
+    desktop.run(main)

@@ -10,17 +10,6 @@ screenshots=$2
 source "$(dirname "$0")/window_on_screen.sh"
 
 take_screenshot() { grim "$1"; }
-work=$(mktemp -d)
-pid=
-cleanup() {
-  [ -n "$pid" ] && kill "$pid" 2>/dev/null || true
-  rm -rf -- "$work"
-}
-trap cleanup EXIT
-fail() {
-  echo "FAIL: $*"
-  exit 1
-}
 
 view() { swaymsg -t get_tree | jq -c '.. | objects | select(.app_id? == "org.example.zumiras")'; }
 

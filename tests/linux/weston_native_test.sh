@@ -11,17 +11,6 @@ source "$(dirname "$0")/window_on_screen.sh"
 
 take_screenshot() { DISPLAY=$HOST_DISPLAY import -window root -crop 1024x768+0+0 +repage "$1"; }
 pointer() { DISPLAY=$HOST_DISPLAY xdotool "$@"; }
-work=$(mktemp -d)
-pid=
-cleanup() {
-  [ -n "$pid" ] && kill "$pid" 2>/dev/null || true
-  rm -rf -- "$work"
-}
-trap cleanup EXIT
-fail() {
-  echo "FAIL: $*"
-  exit 1
-}
 
 env -u DISPLAY -u QT_QPA_PLATFORM "$program" &
 pid=$!

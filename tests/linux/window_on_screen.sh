@@ -1,5 +1,19 @@
 # Finds the program's window in screenshots of a whole Wayland output, where
-# no X server can say where it is. Sourced by the Wayland tests.
+# no X server can say where it is. Sourced by the Wayland tests, which it also
+# gives a scratch folder ($work), the program's end on exit (its $pid) and
+# fail().
+
+work=$(mktemp -d)
+pid=
+cleanup() {
+  [ -n "$pid" ] && kill "$pid" 2>/dev/null || true
+  rm -rf -- "$work"
+}
+trap cleanup EXIT
+fail() {
+  echo "FAIL: $*"
+  exit 1
+}
 
 # The client area is the one black rectangle of 337x155 pixels on the screen:
 # prints its top-left corner "x y", or nothing.
