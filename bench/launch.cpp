@@ -12,6 +12,8 @@
 #include <xcb/xcb.h>
 
 #include <cerrno>
+#include <cinttypes>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -22,16 +24,22 @@
 
 namespace {
 
-constexpr long kMapTimeoutNs = 30'000'000'000;
+// Nanoseconds of the monotonic clock: beyond a 32-bit long, so 64 bits on
+// every architecture.
+using Nanoseconds = std::int64_t;
+constexpr Nanoseconds kNsPerSecond = 1'000'000'000;
+constexpr Nanoseconds kMapTimeoutNs = 30 * kNsPerSecond;
 
-long monotonic_ns() {
+Nanoseconds monotonic_ns() {
   timespec now{};
   clock_gettime(CLOCK_MONOTONIC, &now);
-  return now.tv_sec * 1'000'000'000L + now.tv_nsec;
+  return now.tv_sec * kNsPerSecond + now.tv_nsec;
 }
 
-void sleep_until_ns(long deadline) {
-  const timespec until{deadline / 1'000'000'000L, deadline % 1'000'000'000L};
+void sleep_until_ns(Nanoseconds deadline) {
+  timespec until{};
+  until.tv_sec = static_cast<time_t>(deadline / kNsPerSecond);
+  until.tv_nsec = static_cast<long>(deadline % kNsPerSecond);
   while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr) == EINTR) {
   }
 }
@@ -52,11 +60,11 @@ long rss_kb(pid_t pid) {
 
 // The kernel's per-process CPU clock counts every thread, to the nanosecond;
 // /proc's utime and stime only to the scheduler tick.
-long cpu_ns(pid_t pid) {
+Nanoseconds cpu_ns(pid_t pid) {
   clockid_t clock{};
   timespec used{};
   if (clock_getcpuclockid(pid, &clock) != 0 || clock_gettime(clock, &used) != 0) return -1;
-  return used.tv_sec * 1'000'000'000L + used.tv_nsec;
+  return used.tv_sec * kNsPerSecond + used.tv_nsec;
 }
 
 xcb_atom_t intern(xcb_connection_t* x, const char* name) {
@@ -78,7 +86,7 @@ bool belongs_to(xcb_connection_t* x, xcb_window_t window, xcb_atom_t wm_pid, pid
          static_cast<uint32_t>(pid);
 }
 
-void wait_for_map(xcb_connection_t* x, xcb_atom_t wm_pid, pid_t pid, long started) {
+void wait_for_map(xcb_connection_t* x, xcb_atom_t wm_pid, pid_t pid, Nanoseconds started) {
   for (;;) {
     std::unique_ptr<xcb_generic_event_t, decltype(&std::free)> event(xcb_poll_for_event(x),
                                                                      &std::free);
@@ -97,7 +105,7 @@ void wait_for_map(xcb_connection_t* x, xcb_atom_t wm_pid, pid_t pid, long starte
     }
     if ((event->response_type & 0x7F) != XCB_MAP_NOTIFY) continue;
     const auto* map = reinterpret_cast<const xcb_map_notify_event_t*>(event.get());
-    const long mapped = monotonic_ns();
+    const Nanoseconds mapped = monotonic_ns();
     if (map->override_redirect) continue;
     if (belongs_to(x, map->window, wm_pid, pid)) {
       std::printf("map_ms %.3f\n", static_cast<double>(mapped - started) / 1e6);
@@ -128,7 +136,7 @@ int main(int argc, char* argv[]) {
   xcb_change_window_attributes(x, screen->root, XCB_CW_EVENT_MASK, &mask);
   const xcb_atom_t wm_pid = intern(x, "_NET_WM_PID");  // also waits for the mask to take
 
-  const long started = monotonic_ns();
+  const Nanoseconds started = monotonic_ns();
   const pid_t pid = fork();
   if (pid < 0) fail("fork failed");
   if (pid == 0) {
@@ -138,10 +146,10 @@ int main(int argc, char* argv[]) {
   }
 
   wait_for_map(x, wm_pid, pid, started);
-  const long mapped = monotonic_ns();
+  const Nanoseconds mapped = monotonic_ns();
   for (double at : samples) {
-    sleep_until_ns(mapped + static_cast<long>(at * 1e9));
-    std::printf("sample %g cpu_ns %ld rss_kb %ld\n", at, cpu_ns(pid), rss_kb(pid));
+    sleep_until_ns(mapped + static_cast<Nanoseconds>(at * 1e9));
+    std::printf("sample %g cpu_ns %" PRId64 " rss_kb %ld\n", at, cpu_ns(pid), rss_kb(pid));
     std::fflush(stdout);
   }
 

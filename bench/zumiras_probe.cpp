@@ -11,6 +11,8 @@
 #include <QEvent>
 #include <QLineEdit>
 #include <QTimer>
+#include <cinttypes>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -48,8 +50,9 @@ class TickWatch final : public QObject {
   }
 
   // Integers only: Qt has set the C library to the user's locale, decimal comma and all.
-  void report(long elapsed_ns) const {
-    std::printf("ticks %ld elapsed_ns %ld\n", ticks_, elapsed_ns);
+  // The watch lasts seconds: its nanoseconds need 64 bits where long has 32.
+  void report(std::int64_t elapsed_ns) const {
+    std::printf("ticks %ld elapsed_ns %" PRId64 "\n", ticks_, elapsed_ns);
     print("written_ns", written_ns_);
     print("painted_ns", painted_ns_);
     std::fflush(stdout);
@@ -176,7 +179,7 @@ int main(int argc, char* argv[]) {
   QTimer::singleShot(kWarmUpMs + watch_ms, &app, [&] {
     timespec ended{};
     clock_gettime(CLOCK_MONOTONIC, &ended);
-    watch.report((ended.tv_sec - started.tv_sec) * 1'000'000'000L +
+    watch.report((ended.tv_sec - started.tv_sec) * std::int64_t{1'000'000'000} +
                  (ended.tv_nsec - started.tv_nsec));
     QCoreApplication::quit();
   });

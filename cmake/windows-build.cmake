@@ -2,6 +2,18 @@
 # this (Linux) build, and adds its tests, run under Wine, to this build's ctest.
 include(ExternalProject)
 
+# Wine runs Windows programs of its own machine's processor only: an arm
+# machine's Wine cannot start the x86-64 zumiras.exe or its test programs.
+if(ZUMIRAS_BUILD_ARCH STREQUAL amd64)
+  set(wine_tests ON)
+  set(emulator ${CMAKE_SOURCE_DIR}/tests/win32/wine-run)
+else()
+  set(wine_tests OFF)
+  set(emulator "")
+  message("Windows: zumiras.exe is built, but its tests under Wine are left out: "
+    "this ${ZUMIRAS_BUILD_ARCH} machine's Wine cannot run an x86-64 program")
+endif()
+
 set(ZUMIRAS_WINDOWS_BINARY_DIR ${CMAKE_SOURCE_DIR}/build/windows)
 ExternalProject_Add(zumiras_windows
   SOURCE_DIR ${CMAKE_SOURCE_DIR}
@@ -10,7 +22,8 @@ ExternalProject_Add(zumiras_windows
   CMAKE_ARGS
     -DCMAKE_TOOLCHAIN_FILE=${CMAKE_SOURCE_DIR}/cmake/mingw-w64.cmake
     -DCMAKE_BUILD_TYPE=MinSizeRel
-    -DCMAKE_CROSSCOMPILING_EMULATOR=${CMAKE_SOURCE_DIR}/tests/win32/wine-run
+    -DCMAKE_CROSSCOMPILING_EMULATOR=${emulator}
+    -DZUMIRAS_WINE_TESTS=${wine_tests}
   BUILD_ALWAYS ON  # the sources are this project's own: let Ninja decide what is stale
   INSTALL_COMMAND ""
   USES_TERMINAL_BUILD ON)

@@ -1,16 +1,34 @@
 #include <QApplication>
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
 
 #include "platform/qt/qt_startup.h"
+#include "platform/qt/wayland_frame.h"
 #include "platform/qt/zumi_window.h"
 
 int main(int argc, char* argv[]) {
-  zumiras::QtStartup startup;  // without a display: one clear line, exit status 1
+  zumiras::QtStartup startup;  // picks the window system; a failure to start is one line
   QApplication app(argc, argv);
   // The installed desktop entry's name: Wayland compositors match the window to
   // its menu entry and icon by this id.
   QApplication::setDesktopFileName("org.example.zumiras");
   startup.finish();
   zumiras::ZumiWindow window;
-  window.show();
-  return app.exec();
+  std::optional<zumiras::WaylandFrame> frame;
+  if (zumiras::WaylandFrame::needed()) frame.emplace(window);
+  if (frame) {
+    frame->show();
+  } else {
+    window.show();
+  }
+  const int status = app.exec();
+  if (frame) {
+    // Qt 6.4 can hang for good when it disconnects from a Wayland compositor:
+    // its event thread waits for a read the main thread never finishes, and the
+    // main thread waits for that thread. Nothing is left to save or close.
+    std::fflush(nullptr);
+    std::_Exit(status);
+  }
+  return status;
 }

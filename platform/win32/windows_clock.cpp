@@ -23,12 +23,26 @@ SYSTEMTIME system_time(const LocalDateTime& time) {
 // fail rather than cut a longer text short.
 constexpr int kFormattedLength = 128;
 
+constexpr unsigned long long kFileTimeTicksPerSecond = 10'000'000;  // of 100 ns
+
 }  // namespace
 
 LocalDateTime WindowsClock::now() const {
-  SYSTEMTIME st{};
-  GetLocalTime(&st);
-  return {st.wYear, st.wMonth, st.wDay, st.wHour, st.wMinute, st.wSecond};
+  FILETIME utc{};
+  GetSystemTimePreciseAsFileTime(&utc);
+  const unsigned long long second =
+      ((static_cast<unsigned long long>(utc.dwHighDateTime) << 32) | utc.dwLowDateTime) /
+      kFileTimeTicksPerSecond;
+  if (!read_ || second != second_read_) {
+    // Should the second turn between the two reads, the local time is a
+    // moment ahead of the one read, and the next call converts again.
+    SYSTEMTIME st{};
+    GetLocalTime(&st);
+    local_read_ = {st.wYear, st.wMonth, st.wDay, st.wHour, st.wMinute, st.wSecond};
+    second_read_ = second;
+    read_ = true;
+  }
+  return local_read_;
 }
 
 std::string WindowsDateTimeFormat::short_date(const LocalDateTime& time) const {

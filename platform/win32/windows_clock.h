@@ -7,9 +7,17 @@
 
 namespace zumiras {
 
+// Reads the system time on every call, and converts it to local time once a
+// second: the conversion costs several times the read, and a change of the
+// time zone still shows within the second.
 class WindowsClock final : public Clock {
  public:
-  LocalDateTime now() const override;  // GetLocalTime
+  LocalDateTime now() const override;
+
+ private:
+  mutable bool read_ = false;
+  mutable unsigned long long second_read_ = 0;  // in seconds since 1601, UTC
+  mutable LocalDateTime local_read_{};
 };
 
 class WindowsDateTimeFormat final : public DateTimeFormat {

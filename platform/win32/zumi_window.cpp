@@ -1,7 +1,6 @@
 #include "platform/win32/zumi_window.h"
 
 #include <commctrl.h>
-#include <mmsystem.h>
 
 #include <algorithm>
 
@@ -20,9 +19,6 @@ constexpr DWORD kWindowExStyle = 0;
 
 // Sent to ourselves when the selector reports a pick; see OnCommand.
 constexpr UINT kCombo1PickedMessage = WM_APP;
-
-// The timer's resolution asked of Windows while the window runs, in ms.
-constexpr UINT kTimerResolutionMs = 1;
 
 struct ControlClass {
   const wchar_t* name;
@@ -81,6 +77,19 @@ const wchar_t* window_class(WNDPROC procedure) {
 
 int width(const RECT& r) { return r.right - r.left; }
 int height(const RECT& r) { return r.bottom - r.top; }
+
+std::string read_text(HWND control) {
+  SetLastError(0);
+  const int length = GetWindowTextLengthW(control);
+  if (length == 0) {
+    checked(GetLastError() == 0, L"GetWindowTextLength");
+    return {};
+  }
+  std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
+  const int copied = checked(GetWindowTextW(control, text.data(), length + 1), L"GetWindowText");
+  text.resize(static_cast<std::size_t>(copied));
+  return utf8(text);
+}
 
 int window_height(HWND window) {
   RECT r{};
@@ -162,6 +171,7 @@ LRESULT ZumiWindow::OnCreate() {
     }
   }
   create_controls();
+  name_controls();
   const int dpi = checked(static_cast<int>(GetDpiForWindow(window_)), L"GetDpiForWindow");
   apply_dpi(dpi);
   centre_on_work_area(dpi);
@@ -208,8 +218,17 @@ LRESULT ZumiWindow::OnCommand(int id, int code) {
     checked(PostMessageW(window_, kCombo1PickedMessage, 0, 0), L"PostMessage");
   } else if (id == command_id(ControlId::Command1) && code == BN_CLICKED) {
     main_window_.on_command1_click();
+  } else if (code == EN_CHANGE) {
+    forget_text(id);
   }
   return 0;
+}
+
+// A single-line text box reports every change of its text with EN_CHANGE:
+// typing, pasting, undoing, and WM_SETTEXT from this or any other program.
+void ZumiWindow::forget_text(int command) {
+  const auto i = static_cast<std::size_t>(command - command_id(ControlId::Combo1));
+  if (i < known_texts_.size()) known_texts_[i].reset();
 }
 
 LRESULT ZumiWindow::OnCombo1Picked() {
@@ -238,7 +257,7 @@ LRESULT ZumiWindow::OnClose() {
 
 LRESULT ZumiWindow::OnDestroy() {
   checked(KillTimer(window_, kTimer1Id), L"KillTimer");
-  checked(timeEndPeriod(kTimerResolutionMs) == TIMERR_NOERROR, L"timeEndPeriod");
+  accessible_names_.clear();
   checked(DeleteObject(window_brush_), L"DeleteObject");
   for (HBRUSH brush : brushes_) {
     if (brush != nullptr) checked(DeleteObject(brush), L"DeleteObject");
@@ -362,16 +381,30 @@ void ZumiWindow::centre_on_work_area(int dpi) {
 // Timer1 asks for 1 ms. WM_TIMER is the timer Windows itself delivers on the
 // user-interface thread, and only when no other message waits, so ticks never
 // crowd out the user's input. Windows raises any interval below
-// USER_TIMER_MINIMUM to 10 ms and, by default, rounds it up to its 15.6 ms
-// clock tick and may coalesce it; timeBeginPeriod(1) removes the rounding and
-// TIMERV_NO_COALESCING the coalescing, so ticks come every 10 ms, as fast as
-// WM_TIMER goes. A thread-pool timer posting a message every millisecond would
-// tick faster, but its posted messages go before input and would need
-// throttling by hand, only to show a new second 9 ms sooner.
+// USER_TIMER_MINIMUM to 10 ms, rounds it up to its clock tick, by default
+// 15.6 ms, and may hold a tick back to deliver it with other timers' ticks;
+// TIMERV_NO_COALESCING asks it not to. So a new second shows at most 15.6 ms
+// after it begins. timeBeginPeriod(1) would cut that to 10 ms, 5.6 ms sooner,
+// less than one frame of a 60 Hz screen, but makes the machine's timer
+// interrupt fire every millisecond while the window runs, keeping the
+// processor out of its power-saving states: not worth it. A thread-pool timer
+// posting a message every millisecond would tick faster, but its posted
+// messages go before input and would need throttling by hand.
 void ZumiWindow::start_timer1() {
-  checked(timeBeginPeriod(kTimerResolutionMs) == TIMERR_NOERROR, L"timeBeginPeriod");
   checked(SetCoalescableTimer(window_, kTimer1Id, kTimer1IntervalMs, nullptr, TIMERV_NO_COALESCING),
           L"SetCoalescableTimer");
+}
+
+// What a screen reader calls each control whose text does not say what it
+// is. The selector's edit part, which is what takes the focus, carries the
+// selector's name too, for readers that announce only the focused window.
+void ZumiWindow::name_controls() {
+  for (const ControlSpec& spec : kControls) {
+    if (!spec.accessible_name.empty()) {
+      accessible_names_.annotate(control(spec.id), spec.accessible_name);
+    }
+  }
+  accessible_names_.annotate(combo_edit_, control_spec(ControlId::Combo1).accessible_name);
 }
 
 const ControlSpec* ZumiWindow::spec_of(HWND control) const {
@@ -388,21 +421,17 @@ void ZumiWindow::delete_fonts(const std::array<HFONT, kControls.size()>& fonts) 
 }
 
 void ZumiWindow::set_text(ControlId id, std::string_view text) {
-  checked(SetWindowTextW(control(id), utf16(text).c_str()), L"SetWindowText");
+  HWND control = this->control(id);
+  checked(SetWindowTextW(control, utf16(text).c_str()), L"SetWindowText");
+  // Read back once, after the EN_CHANGE of this very write.
+  if (control_spec(id).kind == ControlKind::TextBox) known_texts_[index(id)] = read_text(control);
 }
 
+// Every tick asks this of Fecha and Hora: a text box this program wrote
+// answers from memory, unless it has changed since.
 std::string ZumiWindow::text(ControlId id) const {
-  HWND control = this->control(id);
-  SetLastError(0);
-  const int length = GetWindowTextLengthW(control);
-  if (length == 0) {
-    checked(GetLastError() == 0, L"GetWindowTextLength");
-    return {};
-  }
-  std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
-  const int copied = checked(GetWindowTextW(control, text.data(), length + 1), L"GetWindowText");
-  text.resize(static_cast<std::size_t>(copied));
-  return utf8(text);
+  const std::optional<std::string>& known = known_texts_[index(id)];
+  return known ? *known : read_text(control(id));
 }
 
 // CB_ADDSTRING appends to an unsorted list and selects nothing: the edit text

@@ -7,7 +7,10 @@
 #include <windows.h>
 
 #include <array>
+#include <optional>
+#include <string>
 
+#include "platform/win32/accessible_names.h"
 #include "platform/win32/windows_clock.h"
 #include "window/main_window.h"
 
@@ -54,6 +57,8 @@ class ZumiWindow final : private Controls {
   void show_image(int dpi);
   void centre_on_work_area(int dpi);
   void start_timer1();
+  void name_controls();
+  void forget_text(int command);
   const ControlSpec* spec_of(HWND control) const;
   static void delete_fonts(const std::array<HFONT, kControls.size()>& fonts);
 
@@ -70,6 +75,10 @@ class ZumiWindow final : private Controls {
   std::array<HBRUSH, kControls.size()> brushes_{};  // null: the system's colours
   std::array<HFONT, kControls.size()> fonts_{};
   HICON image_ = nullptr;
+  // What each text box shows, known without asking it from the moment this
+  // program writes it until the box reports a change of any origin.
+  std::array<std::optional<std::string>, kControls.size()> known_texts_;
+  AccessibleNames accessible_names_;
   WindowsClock clock_;
   WindowsDateTimeFormat format_;
   ClockTexts clock_texts_{clock_, format_};

@@ -1,15 +1,21 @@
 #!/usr/bin/env bash
 # Starts the real program on the X server it is given, checks the mapped window,
-# takes a screenshot of it, then clicks "Salir" and expects exit status 0.
+# picks a repeater and checks what the window shows then against a picture of
+# it, then clicks "Salir" and expects exit status 0. A build for another
+# architecture starts the program under the emulator in ZUMIRAS_EMULATOR.
 set -euo pipefail
 program=$1
 screenshot=$2
+expected=$3
 
-"$program" &
+read -r -a emulator <<<"${ZUMIRAS_EMULATOR:-}"
+"${emulator[@]}" "$program" &
 pid=$!
-trap 'kill "$pid" 2>/dev/null || true' EXIT
+work=$(mktemp -d)
+trap 'kill "$pid" 2>/dev/null || true; rm -rf -- "$work"' EXIT
 
-window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Zumiras$' | head -n 1)
+# Generous: under qemu-user on a loaded machine the start takes seconds.
+window=$(timeout 60 xdotool search --sync --onlyvisible --name '^Zumiras$' | head -n 1)
 read -r width height < <(xwininfo -id "$window" | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w, h}')
 if [ "$width" != 337 ] || [ "$height" != 155 ]; then
   echo "FAIL: window is ${width}x${height}, expected 337x155"
@@ -35,16 +41,35 @@ import -window "$window" "${screenshot%.png}-start.png"
 # Pick the tenth entry, 146.760 Mhz, with the arrow keys in the selector.
 xdotool mousemove $((X + 40)) $((Y + 18)) click 1
 xdotool key --delay 20 Down Down Down Down Down Down Down Down Down Down
-sleep 0.3
-import -window "$window" "$screenshot"
+
+# The pick shows in the five fields below the top row; the top row's date,
+# time and text cursor change by themselves and are left out. Within the
+# time-out the window must come to look there exactly as in the picture.
+below_top_row=337x125+0+30
+convert "$expected" -crop "$below_top_row" +repage "$work/expected.png"
+deadline=$((SECONDS + 30))
+while :; do
+  import -window "$window" "$screenshot"
+  convert "$screenshot" -crop "$below_top_row" +repage "$work/shown.png"
+  differing=$(compare -metric AE "$work/expected.png" "$work/shown.png" "$work/diff.png" 2>&1) &&
+    break
+  if [ "$SECONDS" -ge "$deadline" ]; then
+    cp "$work/diff.png" "${screenshot%.png}-diff.png"
+    echo "FAIL: after the pick, $differing pixels below the top row differ from $expected" \
+      "(see $screenshot and ${screenshot%.png}-diff.png)"
+    exit 1
+  fi
+  sleep 0.2
+done
+echo "ok: after the pick the fields show what $expected shows"
 echo "ok: screenshots in ${screenshot%.png}-start.png and $screenshot"
 
 # "Salir": Command1 at 24,128 with 65x17 pixels.
 xdotool mousemove $((X + 24 + 32)) $((Y + 128 + 8)) click 1
 status=0
-timeout 10 tail --pid="$pid" -f /dev/null || { echo "FAIL: still running after Salir"; exit 1; }
+timeout 30 tail --pid="$pid" -f /dev/null || { echo "FAIL: still running after Salir"; exit 1; }
 wait "$pid" || status=$?
-trap - EXIT
+trap 'rm -rf -- "$work"' EXIT
 if [ "$status" -ne 0 ]; then
   echo "FAIL: exit status $status after Salir"
   exit 1

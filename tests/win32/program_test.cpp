@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <iterator>
 #include <string>
 
 #include "platform/win32/zumi_window.h"
@@ -87,6 +88,31 @@ TEST(Program, ShowsZumiAndEndsWithStatusZero) {
     row.end(program.window);
     EXPECT_EQ(wait_for_exit(program), 0u);
   }
+}
+
+// What a control of the program's window shows, asked across the processes.
+std::wstring text_of(HWND window, ControlId id) {
+  wchar_t text[64]{};
+  DWORD_PTR copied = 0;
+  SendMessageTimeoutW(GetDlgItem(window, ZumiWindow::command_id(id)), WM_GETTEXT, std::size(text),
+                      reinterpret_cast<LPARAM>(text), SMTO_ABORTIFHUNG, 5000, &copied);
+  return text;
+}
+
+TEST(Program, KeepsTheTimeCurrent) {
+  constexpr ULONGLONG kTimeoutMs = 20'000;  // a second passes within this on the slowest machine
+  Program program = start_program();
+  ASSERT_NE(program.window, nullptr);
+  const std::wstring first = text_of(program.window, ControlId::Hora);
+  EXPECT_FALSE(first.empty());
+  const ULONGLONG give_up = GetTickCount64() + kTimeoutMs;
+  while (text_of(program.window, ControlId::Hora) == first && GetTickCount64() < give_up) {
+    Sleep(50);
+  }
+  EXPECT_NE(text_of(program.window, ControlId::Hora), first)
+      << "Hora still shows " << testing::PrintToString(first);
+  PostMessageW(program.window, WM_CLOSE, 0, 0);
+  EXPECT_EQ(wait_for_exit(program), 0u);
 }
 
 }  // namespace

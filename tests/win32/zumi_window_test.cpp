@@ -2,7 +2,9 @@
 // own messages; every expectation is read back from the controls.
 #include "platform/win32/zumi_window.h"
 
+#include <commctrl.h>
 #include <gtest/gtest.h>
+#include <oleacc.h>
 
 #include <algorithm>
 #include <memory>
@@ -85,6 +87,18 @@ class Zumi {
  public:
   test::WindowDriver driver{*window_};
 };
+
+template <ControlId id>
+HWND control_of(Zumi& zumi) {
+  return zumi.control(id);
+}
+
+HWND combo_part(Zumi& zumi, HWND COMBOBOXINFO::*part) {
+  COMBOBOXINFO info{};
+  info.cbSize = sizeof info;
+  GetComboBoxInfo(zumi.control(ControlId::Combo1), &info);
+  return info.*part;
+}
 
 // --- Start ---------------------------------------------------------------
 
@@ -335,16 +349,242 @@ TEST(ZumiWindow, SalirAndClosingEndTheProgramWithStatusZero) {
 
 // --- Timer -----------------------------------------------------------------
 
-TEST(ZumiWindow, EachTickRewritesTheDateAndTimeFields) {
+struct ChangeRow {
+  const char* name;
+  void (*change)(HWND field);  // at once, handling no other message meanwhile
+  const wchar_t* shown;        // what the field shows afterwards, in part
+};
+
+TEST(ZumiWindow, TextPutIntoTheDateAndTimeFieldsIsReplacedAtTheNextTick) {
+  const ChangeRow rows[] = {
+      {"typed",
+       [](HWND field) {
+         for (wchar_t c : std::wstring_view(L"typed")) SendMessageW(field, WM_CHAR, c, 1);
+       },
+       L"typed"},
+      {"pasted or put by an input method (EM_REPLACESEL)",
+       [](HWND field) {
+         SendMessageW(field, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(L"pasted"));
+       },
+       L"pasted"},
+      {"set by another program (WM_SETTEXT)",
+       [](HWND field) { SendMessageW(field, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"set")); },
+       L"set"},
+  };
+  for (const ChangeRow& row : rows) {
+    for (ControlId field : {ControlId::Fecha, ControlId::Hora}) {
+      SCOPED_TRACE(std::string(row.name) + " into " + std::string(control_spec(field).name));
+      Zumi zumi;
+      zumi.driver.show();
+      zumi.driver.focus(field);
+      row.change(zumi.control(field));
+      ASSERT_NE(zumi.driver.text(field).find(row.shown), std::wstring::npos);
+      const SYSTEMTIME before_tick = local_time();
+      zumi.driver.pump_until_tick();
+      zumi.expect_clock_texts_since(before_tick);
+    }
+  }
+}
+
+// Generous: the clock's second changes within this on the slowest machine.
+constexpr ULONGLONG kSecondChangeTimeoutMs = 20'000;
+
+// Handles messages until a tick has shown a new second in Hora; false if
+// none came in time.
+bool pump_until_a_new_second(Zumi& zumi) {
+  const std::wstring shown = zumi.driver.text(ControlId::Hora);
+  const ULONGLONG give_up = GetTickCount64() + kSecondChangeTimeoutMs;
+  while (zumi.driver.text(ControlId::Hora) == shown) {
+    if (GetTickCount64() > give_up) return false;
+    zumi.driver.pump_until_tick();
+  }
+  return true;
+}
+
+TEST(ZumiWindow, ASelectionInHoraLastsTheRestOfItsSecond) {
+  constexpr int kTicksLater = 20;  // well inside one second
+  constexpr int kAttempts = 10;    // a slow machine may let the second run out first
   Zumi zumi;
   zumi.driver.show();
-  for (ControlId field : {ControlId::Fecha, ControlId::Hora}) {
-    zumi.driver.focus(field);
-    zumi.driver.type(zumi.control(field), L" typed");
+  zumi.driver.focus(ControlId::Hora);
+  HWND hora = zumi.control(ControlId::Hora);
+  for (int attempt = 0; attempt < kAttempts; ++attempt) {
+    ASSERT_TRUE(pump_until_a_new_second(zumi));
+    const std::wstring second = zumi.driver.text(ControlId::Hora);
+    SendMessageW(hora, EM_SETSEL, 1, 4);
+    for (int tick = 0; tick < kTicksLater; ++tick) zumi.driver.pump_until_tick();
+    if (zumi.driver.text(ControlId::Hora) != second) continue;
+    DWORD start = 0, end = 0;
+    SendMessageW(hora, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+    EXPECT_EQ(start, 1u);
+    EXPECT_EQ(end, 4u);
+    EXPECT_EQ(GetFocus(), hora);
+    return;
   }
-  const SYSTEMTIME before_tick = local_time();
-  zumi.driver.pump_until_tick();
-  zumi.expect_clock_texts_since(before_tick);
+  FAIL() << "each of " << kAttempts << " seconds ran out within " << kTicksLater << " ticks";
+}
+
+// Counts the WM_SETTEXT messages that reach a control, by subclassing it.
+class TextWriteCounter {
+ public:
+  explicit TextWriteCounter(HWND control) : control_(control) {
+    EXPECT_TRUE(SetWindowSubclass(control_, count, kSubclassId, reinterpret_cast<DWORD_PTR>(this)));
+  }
+  ~TextWriteCounter() { RemoveWindowSubclass(control_, count, kSubclassId); }
+  TextWriteCounter(const TextWriteCounter&) = delete;
+  TextWriteCounter& operator=(const TextWriteCounter&) = delete;
+
+  int writes() const { return writes_; }
+
+ private:
+  static constexpr UINT_PTR kSubclassId = 1;
+  static LRESULT CALLBACK count(HWND control, UINT message, WPARAM wparam, LPARAM lparam, UINT_PTR,
+                                DWORD_PTR self) {
+    if (message == WM_SETTEXT) ++reinterpret_cast<TextWriteCounter*>(self)->writes_;
+    return DefSubclassProc(control, message, wparam, lparam);
+  }
+
+  HWND control_;
+  int writes_ = 0;
+};
+
+TEST(ZumiWindow, TicksWriteTheDateAndTimeOnlyWhenTheirTextChanges) {
+  for (ControlId focused : {ControlId::Hora, ControlId::Combo1}) {
+    SCOPED_TRACE(control_spec(focused).name);
+    Zumi zumi;
+    zumi.driver.show();
+    zumi.driver.focus(focused);
+    TextWriteCounter hora_writes(zumi.control(ControlId::Hora));
+    TextWriteCounter fecha_writes(zumi.control(ControlId::Fecha));
+    int ticks = 0, hora_changes = 0, fecha_changes = 0;
+    std::wstring hora = zumi.driver.text(ControlId::Hora);
+    std::wstring fecha = zumi.driver.text(ControlId::Fecha);
+    const ULONGLONG give_up = GetTickCount64() + 2 * kSecondChangeTimeoutMs;
+    // Two new seconds: one whole second of ticks between them.
+    while (hora_changes < 2 && GetTickCount64() < give_up) {
+      zumi.driver.pump_until_tick();
+      ++ticks;
+      if (zumi.driver.text(ControlId::Hora) != hora) ++hora_changes;
+      if (zumi.driver.text(ControlId::Fecha) != fecha) ++fecha_changes;
+      hora = zumi.driver.text(ControlId::Hora);
+      fecha = zumi.driver.text(ControlId::Fecha);
+    }
+    ASSERT_EQ(hora_changes, 2) << "the clock did not move";
+    ASSERT_GT(ticks, 2 * hora_changes) << "too few ticks to tell";
+    EXPECT_EQ(hora_writes.writes(), hora_changes) << "over " << ticks << " ticks";
+    EXPECT_EQ(fecha_writes.writes(), fecha_changes) << "over " << ticks << " ticks";
+  }
+}
+
+// --- Accessibility ---------------------------------------------------------
+
+struct ComRow {
+  const char* name;
+  std::optional<DWORD> entered_before;  // the thread's COM model before the window
+  HRESULT entering_after;               // CoInitializeEx once the window is gone
+};
+
+TEST(ZumiWindow, WorksInWhateverComApartmentItFindsAndLeavesItAsItWas) {
+  const ComRow rows[] = {
+      {"no COM yet", std::nullopt, S_OK},
+      {"a single-threaded apartment", COINIT_APARTMENTTHREADED, S_FALSE},
+      {"the multithreaded apartment", COINIT_MULTITHREADED, RPC_E_CHANGED_MODE},
+  };
+  for (const ComRow& row : rows) {
+    SCOPED_TRACE(row.name);
+    if (row.entered_before) {
+      ASSERT_EQ(CoInitializeEx(nullptr, *row.entered_before), S_OK);
+    }
+    {
+      Zumi zumi;
+      zumi.driver.show();
+      zumi.driver.click_item(L"146.760 Mhz");
+      EXPECT_EQ(zumi.display(), k146760);
+      const SYSTEMTIME before_tick = local_time();
+      zumi.driver.focus(ControlId::Hora);
+      zumi.driver.type(zumi.control(ControlId::Hora), L" typed");
+      zumi.driver.pump_until_tick();
+      zumi.expect_clock_texts_since(before_tick);
+    }
+    const HRESULT entering = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    EXPECT_EQ(entering, row.entering_after);
+    if (SUCCEEDED(entering)) CoUninitialize();
+    if (row.entered_before) CoUninitialize();
+  }
+}
+
+// Whether this system's oleacc takes annotations at all: Wine's accepts none.
+bool annotations_work() {
+  IAccPropServices* service = nullptr;
+  if (FAILED(CoCreateInstance(CLSID_AccPropServices, nullptr, CLSCTX_INPROC_SERVER,
+                              IID_IAccPropServices, reinterpret_cast<void**>(&service)))) {
+    return false;
+  }
+  HWND scratch =
+      CreateWindowExW(0, WC_STATICW, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
+  MSAAPROPID name = PROPID_ACC_NAME;
+  const bool works = SUCCEEDED(
+      service->SetHwndPropStr(scratch, static_cast<DWORD>(OBJID_CLIENT), CHILDID_SELF, name, L"x"));
+  service->ClearHwndProps(scratch, static_cast<DWORD>(OBJID_CLIENT), CHILDID_SELF, &name, 1);
+  DestroyWindow(scratch);
+  service->Release();
+  return works;
+}
+
+// The name a screen reader gets for `window`, through the same interface.
+std::wstring accessible_name(HWND window) {
+  IAccessible* object = nullptr;
+  if (FAILED(AccessibleObjectFromWindow(window, static_cast<DWORD>(OBJID_CLIENT), IID_IAccessible,
+                                        reinterpret_cast<void**>(&object)))) {
+    return L"(no accessible object)";
+  }
+  VARIANT self{};
+  self.vt = VT_I4;
+  self.lVal = CHILDID_SELF;
+  BSTR name = nullptr;
+  const HRESULT got = object->get_accName(self, &name);
+  std::wstring text = got == S_OK && name != nullptr ? name : L"(no name)";
+  SysFreeString(name);
+  object->Release();
+  return text;
+}
+
+struct NameRow {
+  const char* control;
+  HWND (*window)(Zumi&);
+  const wchar_t* name;
+};
+
+TEST(ZumiWindow, NamesEachControlForScreenReaders) {
+  ASSERT_EQ(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED), S_OK);
+  if (!annotations_work()) {
+    CoUninitialize();
+    GTEST_SKIP() << "this system's oleacc takes no annotations (Wine's answers E_NOTIMPL)";
+  }
+  const NameRow rows[] = {
+      {"Combo1", control_of<ControlId::Combo1>, L"Repetidora"},
+      {"Combo1's edit part", [](Zumi& zumi) { return combo_part(zumi, &COMBOBOXINFO::hwndItem); },
+       L"Repetidora"},
+      {"Fecha", control_of<ControlId::Fecha>, L"Fecha"},
+      {"Hora", control_of<ControlId::Hora>, L"Hora"},
+      {"RX", control_of<ControlId::RX>, L"Frecuencia de recepci\u00f3n"},
+      {"TX", control_of<ControlId::TX>, L"Frecuencia de transmisi\u00f3n"},
+      {"Ind", control_of<ControlId::Ind>, L"Indicativo"},
+      {"Nom", control_of<ControlId::Nom>, L"Nombre"},
+      {"Ciu", control_of<ControlId::Ciu>, L"Ciudad"},
+      {"Image1", control_of<ControlId::Image1>, L"Icono de Zumiras"},
+      {"Label1, by its caption", control_of<ControlId::Label1>, L"ZUMIRAS"},
+      {"Label2, by its caption", control_of<ControlId::Label2>, L"2004"},
+      {"Command1, by its caption", control_of<ControlId::Command1>, L"Salir"},
+  };
+  {
+    Zumi zumi;
+    zumi.driver.show();
+    for (const NameRow& row : rows) {
+      EXPECT_EQ(accessible_name(row.window(zumi)), row.name) << row.control;
+    }
+  }
+  CoUninitialize();
 }
 
 // --- Look ------------------------------------------------------------------
@@ -465,18 +705,6 @@ struct ColourRow {
   std::optional<COLORREF> background;  // nullopt: transparent
   COLORREF brush;
 };
-
-template <ControlId id>
-HWND control_of(Zumi& zumi) {
-  return zumi.control(id);
-}
-
-HWND combo_part(Zumi& zumi, HWND COMBOBOXINFO::*part) {
-  COMBOBOXINFO info{};
-  info.cbSize = sizeof info;
-  GetComboBoxInfo(zumi.control(ControlId::Combo1), &info);
-  return info.*part;
-}
 
 TEST(ZumiWindow, HandsOutEachControlsColours) {
   constexpr COLORREF black = RGB(0, 0, 0), white = RGB(255, 255, 255), green = RGB(0, 255, 0),

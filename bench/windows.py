@@ -1,0 +1,215 @@
+#!/usr/bin/env python3
+"""The Windows program's idle CPU under Wine, side by side with a bare window.
+
+Usage: windows.py WINDOWS_BUILD_DIR [--rounds N] [--idle S] [--out FILE]
+Started by `bench/run --windows` after the build. Runs everything in a Wine
+session of its own (tests/win32/wine-session): its own Xvfb and prefix, in
+WINDOWS_BUILD_DIR/bench/wine.
+
+Wine runs each Windows program as a Linux process of its own, and does much
+of the work of its window system calls in wineserver and of its painting in
+the X server; those are shown apart, summed over all programs of the prefix.
+"""
+
+import argparse
+import os
+import platform
+import statistics
+import subprocess
+import sys
+import time
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+WINE_SESSION = os.path.join(ROOT, "tests", "win32", "wine-session")
+WINE_RUN = os.path.join(ROOT, "tests", "win32", "wine-run")
+SETTLE_S = 2.0  # start-up is over: the window is painted, the first ticks are in
+TIMEOUT_S = 60  # for a window to show, or for Hora to take the focus
+
+
+def median(values):
+    return statistics.median(values) if values else float("nan")
+
+
+def cpu_seconds(pid):
+    """All threads' CPU time so far of the process, from its kernel CPU clock."""
+    return time.clock_gettime((~pid << 3) | 2)  # the process's CPUCLOCK_SCHED
+
+
+def prefix_processes(prefix):
+    """The processes Wine runs for `prefix`: {pid: command name}."""
+    found = {}
+    wanted = b"WINEPREFIX=" + os.fsencode(prefix)
+    for entry in os.listdir("/proc"):
+        if not entry.isdigit():
+            continue
+        try:
+            with open(f"/proc/{entry}/environ", "rb") as f:
+                if wanted not in f.read().split(b"\0"):
+                    continue
+            with open(f"/proc/{entry}/comm") as f:
+                found[int(entry)] = f.read().strip()
+        except OSError:
+            continue  # gone, or not ours to read
+    return found
+
+
+class Bench:
+    def __init__(self, build, args):
+        self.build = os.path.abspath(build)
+        self.args = args
+        self.home = os.path.join(self.build, "bench", "wine")
+        self.prefix = os.path.join(self.home, "prefix")
+        bench = os.path.join(self.build, "bench")
+        zumiras = os.path.join(self.build, "zumiras.exe")
+        # name: (program, its window's title, whether Hora gets the focus)
+        self.programs = {
+            "zumiras": (zumiras, "Zumiras", False),
+            "zumiras, focus on Hora": (zumiras, "Zumiras", True),
+            "bare window": (os.path.join(bench, "bench_tick_window.exe"), "bench tick window",
+                            False),
+        }
+        self.focus_hora = os.path.join(bench, "bench_focus_hora.exe")
+        self.env = dict(os.environ, ZUMIRAS_WINE_HOME=self.home)
+        locales = subprocess.run(["locale", "-a"], capture_output=True, text=True).stdout
+        self.env["LC_ALL"] = "es_UY.UTF-8" if "es_UY.utf8" in locales else "C.UTF-8"
+
+    def wine(self, *command, **options):
+        return subprocess.run([WINE_RUN, *command], env=self.env, check=True, **options)
+
+    def sample(self, program_pid):
+        """CPU seconds so far: the program's, wineserver's, the prefix's other processes', Xvfb's."""
+        with open(os.path.join(self.home, "xvfb.pid")) as f:
+            xvfb = int(f.read())
+        times = {"program": {}, "wineserver": {}, "other Wine processes": {}, "Xvfb": {}}
+        for pid, name in prefix_processes(self.prefix).items():
+            kind = ("program" if pid == program_pid else
+                    "wineserver" if name.startswith("wineserver") else "other Wine processes")
+            try:
+                times[kind][pid] = cpu_seconds(pid)
+            except OSError:
+                pass  # ended meanwhile
+        times["Xvfb"][xvfb] = cpu_seconds(xvfb)
+        return times
+
+    def measure(self, name, idle):
+        """One run of `name`: CPU ms per s of each kind over `idle` s, and ticks per s."""
+        exe, title, focus = self.programs[name]
+        program = subprocess.Popen([WINE_RUN, exe], env=self.env, stdout=subprocess.PIPE,
+                                   text=True)
+        try:
+            subprocess.run(["xdotool", "search", "--sync", "--onlyvisible", "--name",
+                            f"^{title}$"], env=self.display_env(), check=True,
+                           stdout=subprocess.DEVNULL, timeout=TIMEOUT_S)
+            if focus:
+                self.wine(self.focus_hora, timeout=TIMEOUT_S)
+            time.sleep(SETTLE_S)
+            first = self.sample(program.pid)
+            time.sleep(idle)
+            last = self.sample(program.pid)
+            if program.poll() is not None:
+                raise RuntimeError(f"{name} ended during the measurement")
+        finally:
+            self.wine("taskkill", "/im", os.path.basename(exe), stdout=subprocess.DEVNULL)
+            out, _ = program.communicate(timeout=TIMEOUT_S)
+        result = {}
+        for kind in first:
+            pids = first[kind].keys() & last[kind].keys()
+            spent = sum(last[kind][p] - first[kind][p] for p in pids)
+            result[kind] = spent * 1000 / idle
+        fields = out.split()
+        if fields[:1] == ["ticks"]:
+            result["ticks per s"] = int(fields[1]) / float(fields[3])
+        return result
+
+    def display_env(self):
+        with open(os.path.join(self.home, "display")) as f:
+            return dict(self.env, DISPLAY=":" + f.read().strip())
+
+    def run(self):
+        a = self.args
+        os.makedirs(self.home, exist_ok=True)
+        subprocess.run([WINE_SESSION, "start"], env=self.env, check=True)
+        try:
+            names = list(self.programs)
+            print("warming up (the prefix's services, page caches)", flush=True)
+            for name in names:
+                self.measure(name, 0.5)
+            runs = {n: [] for n in names}
+            for r in range(a.rounds):
+                order = names[r % len(names):] + names[:r % len(names)]
+                for name in order:
+                    print(f"round {r + 1}/{a.rounds}: {name}, {a.idle:g} s idle", flush=True)
+                    runs[name].append(self.measure(name, a.idle))
+        finally:
+            subprocess.run([WINE_SESSION, "stop"], env=self.env, check=False)
+        return self.table(runs)
+
+    def table(self, runs):
+        a = self.args
+        lines = []
+        add = lines.append
+
+        def med(name, kind):
+            return median([r[kind] for r in runs[name] if kind in r])
+
+        bare = med("bare window", "program")
+        add(f"Taken {time.strftime('%Y-%m-%d %H:%M')} on {machine()}.")
+        add("")
+        add(f"{a.rounds} rounds of the three programs in turn under Wine on Xvfb "
+            f"({a.idle:g} s idle each, after {SETTLE_S:g} s); CPU time in ms per second, "
+            f"medians.")
+        add("")
+        add("| CPU, ms per s | zumiras | zumiras, focus on Hora | bare window | target |")
+        add("|---|---|---|---|---|")
+        for kind in ("program", "wineserver", "other Wine processes", "Xvfb"):
+            label = "the program's own process" if kind == "program" else kind
+            cells = [med(n, kind) for n in self.programs]
+            row = f"| {label} | " + " | ".join(f"{c:.2f}" for c in cells)
+            if kind == "program":
+                worst = max(cells[0], cells[1])
+                verdict = "met" if worst <= 1.2 * bare else "MISSED"
+                row += (f" | <= 1.2x bare window: {cells[0] / bare:.2f}x, "
+                        f"{cells[1] / bare:.2f}x focused: {verdict} |")
+            else:
+                row += " | |"
+            add(row)
+        add("")
+        add(f"The bare window's timer, asked for 1 ms, ticked "
+            f"{med('bare window', 'ticks per s'):.0f} times per second.")
+        add("")
+        add("All runs, in order: " + "; ".join(
+            f"{n}: " + " ".join(f"{r['program']:.2f}" for r in runs[n]) + " ms/s"
+            for n in self.programs) + " (the program's own process).")
+        return "\n".join(lines) + "\n"
+
+
+def machine():
+    cpu = "unknown CPU"
+    with open("/proc/cpuinfo") as f:
+        for line in f:
+            if line.startswith("model name"):
+                cpu = line.split(":", 1)[1].strip()
+                break
+    wine = subprocess.run(["/usr/lib/wine/wine64", "--version"], capture_output=True,
+                          text=True).stdout.strip()
+    return f"{os.cpu_count()} cores ({cpu}), Linux {platform.release()}, {wine or 'Wine'}, Xvfb"
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("build")
+    parser.add_argument("--rounds", type=int, default=5)
+    parser.add_argument("--idle", type=float, default=10)
+    parser.add_argument("--out")
+    args = parser.parse_args()
+    text = Bench(args.build, args).run()
+    out = args.out or os.path.join(args.build, "bench", "results.md")
+    with open(out, "w") as f:
+        f.write(text)
+    print()
+    print(text)
+    print(f"written to {out}")
+
+
+if __name__ == "__main__":
+    sys.exit(main())

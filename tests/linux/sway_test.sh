@@ -1,0 +1,53 @@
+#!/usr/bin/env bash
+# Under tests/linux/with-sway, with DISPLAY naming an X server that is not
+# there: the program falls back to native Wayland, where sway floats its
+# fixed-size window, centred, and leaves the frame to the program (its own
+# title bar: caption, icon and close box only). Closing it from sway ends it
+# with status 0. A screenshot in the given folder.
+set -euo pipefail
+program=$1
+screenshots=$2
+source "$(dirname "$0")/window_on_screen.sh"
+
+take_screenshot() { grim "$1"; }
+
+view() { swaymsg -t get_tree | jq -c '.. | objects | select(.app_id? == "org.example.zumiras")'; }
+
+# An X display number far above any a server here takes.
+env -u QT_QPA_PLATFORM DISPLAY=:9993 "$program" &
+pid=$!
+# sway lists the window before it has settled its border and place.
+settled='.visible and .border == "csd" and .rect.width == 341'
+for ((tenth = 0; tenth < 300; tenth++)); do
+  found=$(view)
+  [ -n "$found" ] && [ "$(jq "$settled" <<<"$found")" = true ] && break
+  sleep 0.1
+done
+[ -n "$found" ] || fail "no window of org.example.zumiras in sway's tree"
+read -r shell type border x y width height < <(jq -r \
+  '[.shell, .type, .border, .rect.x, .rect.y, .rect.width, .rect.height] | @tsv' <<<"$found")
+[ "$shell" = xdg_shell ] || fail "the window came through $shell, not native Wayland"
+[ "$type" = floating_con ] || fail "sway made it a $type, not a floating window"
+[ "$border" = csd ] || fail "sway draws a '$border' border around it"
+[ "$width" = 341 ] && [ "$height" = 177 ] || fail "the framed window is ${width}x$height, not 341x177"
+centre_x=$(((1024 - width) / 2))
+centre_y=$(((768 - height) / 2))
+if [ $((x - centre_x)) -gt 1 ] || [ $((centre_x - x)) -gt 1 ] ||
+  [ $((y - centre_y)) -gt 1 ] || [ $((centre_y - y)) -gt 1 ]; then
+  fail "the window is at $x,$y, not centred at $centre_x,$centre_y"
+fi
+echo "ok: native Wayland, floating, centred at $x,$y, ${width}x$height with the program's own frame"
+
+wait_for_title_bar "$work/screen.png" || fail "${problem:-the window does not show on the screen}"
+cp "$work/screen.png" "$screenshots/sway.png"
+[ "$client_x,$client_y" = "$((x + 2)),$((y + 20))" ] ||
+  fail "the client area shows at $client_x,$client_y, not under the title bar"
+echo "ok: its own title bar: caption, close box and nothing else; screenshot $screenshots/sway.png"
+
+swaymsg '[app_id="org.example.zumiras"] kill' >/dev/null
+timeout 20 tail --pid="$pid" -f /dev/null || fail "still running after sway closed it"
+status=0
+wait "$pid" || status=$?
+pid=
+[ "$status" -eq 0 ] || fail "exit status $status after sway closed the window"
+echo "ok: closed by sway, the program ended with status 0"

@@ -1,0 +1,61 @@
+#!/usr/bin/env bash
+# Under tests/linux/with-weston, without an X server: the program runs on
+# native Wayland with its own title bar (caption, icon, close box and nothing
+# else). Clicks on the rest of the title bar, a double click and a right click
+# end nothing; dragging the title bar moves the window; the close box ends the
+# program with status 0. Screenshots in the given folder.
+set -euo pipefail
+program=$1
+screenshots=$2
+source "$(dirname "$0")/window_on_screen.sh"
+
+take_screenshot() { DISPLAY=$HOST_DISPLAY import -window root -crop 1024x768+0+0 +repage "$1"; }
+pointer() { DISPLAY=$HOST_DISPLAY xdotool "$@"; }
+
+env -u DISPLAY -u QT_QPA_PLATFORM "$program" &
+pid=$!
+wait_for_title_bar "$work/screen.png" || fail "${problem:-no window appeared on the screen}"
+cp "$work/screen.png" "$screenshots/weston-native.png"
+echo "ok: window at $client_x,$client_y on Weston; screenshot $screenshots/weston-native.png"
+if DISPLAY=$HOST_DISPLAY xdotool search --name '^Zumiras$' >/dev/null; then
+  fail "the window is on the X server, not on Wayland"
+fi
+echo "ok: its own title bar: caption, close box and nothing else"
+
+title_y=$((client_y - 9))
+pointer mousemove $((client_x + 150)) "$title_y" click 1
+pointer mousemove $((client_x + 250)) "$title_y" click --repeat 2 --delay 80 1
+pointer mousemove $((client_x + 60)) "$title_y" click 3
+
+# Towards the middle of the screen, so that the window stays whole on it.
+step_x=$((client_x > 512 - 170 ? -20 : 20))
+step_y=$((client_y > 384 - 78 ? -20 : 20))
+# The compositor's move grab starts once it has the program's request: drag
+# in paced steps, and again should the grab have begun too late to see them.
+from_x=$client_x
+from_y=$client_y
+for attempt in 1 2 3; do
+  pointer mousemove $((client_x + 150)) $((client_y - 9)) mousedown 1
+  for step in $(seq 10); do
+    pointer mousemove $((client_x + 150 + step_x * step)) $((client_y - 9 + step_y * step))
+    sleep 0.1
+  done
+  pointer mouseup 1 mousemove 1200 1000  # out of the screenshots
+  wait_for_client_area "$work/screen.png" "$client_x $client_y" 5 || true
+  moved_x=$(((client_x - from_x) * step_x / 20))
+  moved_y=$(((client_y - from_y) * step_y / 20))
+  [ "$moved_x" -ge 100 ] && [ "$moved_y" -ge 100 ] && break
+  [ "$attempt" = 3 ] && fail "dragging the title bar left the window at $client_x,$client_y"
+done
+kill -0 "$pid" 2>/dev/null || fail "the program ended on a click on its title bar"
+echo "ok: clicks on the title bar ended nothing; a drag moved the window to $client_x,$client_y"
+
+wait_for_title_bar "$work/screen.png" "$from_x $from_y" ||
+  fail "after the drag, ${problem:-the window is gone}"
+pointer mousemove "$(close_box_x)" "$(close_box_y)" click 1
+timeout 20 tail --pid="$pid" -f /dev/null || fail "still running after a click on the close box"
+status=0
+wait "$pid" || status=$?
+pid=
+[ "$status" -eq 0 ] || fail "exit status $status after the close box"
+echo "ok: the close box ended the program with status 0"

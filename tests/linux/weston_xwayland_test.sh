@@ -1,0 +1,72 @@
+#!/usr/bin/env bash
+# Under tests/linux/with-weston --xwayland, a Wayland session with an X server
+# (DISPLAY and WAYLAND_DISPLAY both set): the program takes the X server, where
+# Weston's X window manager frames it with a close box and no other button.
+# "Salir" ends it with status 0, and so does the window manager's close box.
+# A screenshot in the given folder.
+set -euo pipefail
+program=$1
+screenshots=$2
+
+pointer() { DISPLAY=$HOST_DISPLAY xdotool "$@"; }
+work=$(mktemp -d)
+pid=
+cleanup() {
+  [ -n "$pid" ] && kill "$pid" 2>/dev/null || true
+  rm -rf -- "$work"
+}
+trap cleanup EXIT
+fail() {
+  echo "FAIL: $*"
+  exit 1
+}
+
+# Starts the program and sets x and y, its client area's place on the screen.
+start() {
+  DISPLAY=$XWAYLAND_DISPLAY env -u QT_QPA_PLATFORM "$program" &
+  pid=$!
+  local window
+  window=$(DISPLAY=$XWAYLAND_DISPLAY timeout 20 xdotool search --sync --onlyvisible \
+    --name '^Zumiras$' | head -n 1 || true)
+  [ -n "$window" ] || fail "no window named Zumiras on Weston's X server"
+  read -r x y < <(DISPLAY=$XWAYLAND_DISPLAY xwininfo -id "$window" |
+    awk '/Absolute upper-left X/ {x = $4} /Absolute upper-left Y/ {y = $4} END {print x, y}')
+}
+
+ends_with_status_0() {
+  local how=$1 status=0
+  timeout 20 tail --pid="$pid" -f /dev/null || fail "still running after $how"
+  wait "$pid" || status=$?
+  pid=
+  [ "$status" -eq 0 ] || fail "exit status $status after $how"
+  echo "ok: $how ended the program with status 0"
+}
+
+# Lightness of the darkest pixel of a rectangle of the screenshot, 0 to 1.
+darkest() {  # width height x y
+  convert "$work/screen.png" -crop "$1x$2+$3+$4" +repage -colorspace Gray -format '%[fx:minima]' info:
+}
+
+start
+echo "ok: the program took Weston's X server $XWAYLAND_DISPLAY; its window is at $x,$y"
+# Weston's frame: the caption centred, the close box 28 pixels wide at the
+# right end; the other buttons would stand just left of it.
+for ((tenth = 0; tenth < 100; tenth++)); do
+  DISPLAY=$HOST_DISPLAY import -window root -crop 1024x768+0+0 +repage "$work/screen.png"
+  [ "$(darkest 20 14 $((x + 313)) $((y - 21)))" = 0 ] && break
+  sleep 0.1
+done
+cp "$work/screen.png" "$screenshots/weston-xwayland.png"
+[ "$(darkest 20 14 $((x + 313)) $((y - 21)))" = 0 ] || fail "no close box on the frame"
+lightness=$(darkest 75 14 $((x + 230)) $((y - 22)))
+awk -v l="$lightness" 'BEGIN {exit !(l > 0.8)}' ||
+  fail "something is drawn between the caption and the close box (lightness $lightness)"
+echo "ok: Weston's frame has a close box and no other button; screenshot $screenshots/weston-xwayland.png"
+
+# "Salir": Command1 at 24,128 with 65x17 pixels.
+pointer mousemove $((x + 24 + 32)) $((y + 128 + 8)) click 1
+ends_with_status_0 '"Salir"'
+
+start
+pointer mousemove $((x + 323)) $((y - 14)) click 1
+ends_with_status_0 "the window manager's close box"
