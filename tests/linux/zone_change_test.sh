@@ -3,24 +3,27 @@
 # follows the system's time zone while it runs. In a mount namespace of its own
 # one zone file, then another, then garbage is bound over the file
 # /etc/localtime leads to, and Fecha and Hora are read through the accessibility
-# tree until they show that zone's date and time. The namespace needs root; the
-# machine's own zone is never touched.
+# tree until they show that zone's date and time. The machine's own zone is
+# never touched.
 set -euo pipefail
 program=$1
 here=$(cd "$(dirname "$0")" && pwd)
 
 if [ "${ZONE_TEST_IN_NAMESPACE:-}" != 1 ]; then
-  if ! unshare --mount --propagation private true 2>/dev/null; then
+  # As root directly; otherwise in a user namespace of its own, where the user
+  # is root over its own mounts.
+  namespace=(unshare --mount --propagation private)
+  "${namespace[@]}" true 2>/dev/null || namespace+=(--user --map-root-user)
+  if ! "${namespace[@]}" true 2>/dev/null; then
     if [ -n "${ZUMIRAS_REQUIRE_NAMESPACES:-}" ]; then
       echo "FAIL: cannot take a mount namespace of its own (unshare --mount)"
       exit 1
     fi
-    echo "SKIP: needs a mount namespace of its own (unshare --mount, as root)"
+    echo "SKIP: needs a mount namespace of its own (unshare --mount)"
     exit 77
   fi
   # A session bus of its own for the accessibility bus.
-  ZONE_TEST_IN_NAMESPACE=1 exec unshare --mount --propagation private \
-    dbus-run-session -- "$0" "$@"
+  ZONE_TEST_IN_NAMESPACE=1 exec "${namespace[@]}" dbus-run-session -- "$0" "$@"
 fi
 
 unset TZ

@@ -110,13 +110,30 @@ struct ZoneCase {
 
 void PrintTo(const ZoneCase& c, std::ostream* out) { *out << c.name; }
 
+bool write_proc(const char* path, const std::string& text) {
+  std::ofstream out(path);
+  return static_cast<bool>(out << text << std::flush);
+}
+
+// A mount namespace of this process's own: as root directly; otherwise inside
+// a user namespace of its own, where the user is root over its own mounts.
+bool take_mount_namespace() {
+  if (unshare(CLONE_NEWNS) == 0) return true;
+  if (errno != EPERM) return false;
+  const uid_t uid = geteuid();
+  const gid_t gid = getegid();
+  if (unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0) return false;
+  return write_proc("/proc/self/setgroups", "deny") &&
+         write_proc("/proc/self/uid_map", "0 " + std::to_string(uid) + " 1") &&
+         write_proc("/proc/self/gid_map", "0 " + std::to_string(gid) + " 1");
+}
+
 class SystemZoneTest : public testing::TestWithParam<ZoneCase> {
  protected:
   void SetUp() override {
-    if (unshare(CLONE_NEWNS) != 0) {
+    if (!take_mount_namespace()) {
       if (std::getenv("ZUMIRAS_REQUIRE_NAMESPACES") == nullptr) {
-        GTEST_SKIP() << "needs a mount namespace of its own (run as root): "
-                     << std::strerror(errno);
+        GTEST_SKIP() << "needs a mount namespace of its own: " << std::strerror(errno);
       }
       FAIL() << "unshare(CLONE_NEWNS): " << std::strerror(errno);
     }
