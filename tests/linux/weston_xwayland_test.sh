@@ -21,16 +21,38 @@ fail() {
   exit 1
 }
 
-# Starts the program and sets x and y, its client area's place on the screen.
+client_area_place() {
+  DISPLAY=$XWAYLAND_DISPLAY xwininfo -id "$1" |
+    awk '/Absolute upper-left X/ {x = $4} /Absolute upper-left Y/ {y = $4} END {print x, y}'
+}
+
+# Lightness of the darkest pixel of a rectangle of the screenshot, 0 to 1.
+darkest() {  # width height x y
+  convert "$work/screen.png" -crop "$1x$2+$3+$4" +repage -colorspace Gray -format '%[fx:minima]' info:
+}
+
+# Starts the program and sets x and y, its client area's place on the screen,
+# once Weston has framed the window and the window has stopped moving: without
+# an estimate of the frame beforehand, the program centres it again once framed.
 start() {
   DISPLAY=$XWAYLAND_DISPLAY env -u QT_QPA_PLATFORM "$program" &
   pid=$!
-  local window
+  local window place previous=
   window=$(DISPLAY=$XWAYLAND_DISPLAY timeout 20 xdotool search --sync --onlyvisible \
     --name '^Zumiras$' | head -n 1 || true)
   [ -n "$window" ] || fail "no window named Zumiras on Weston's X server"
-  read -r x y < <(DISPLAY=$XWAYLAND_DISPLAY xwininfo -id "$window" |
-    awk '/Absolute upper-left X/ {x = $4} /Absolute upper-left Y/ {y = $4} END {print x, y}')
+  for ((tenth = 0; tenth < 200; tenth++)); do
+    place=$(client_area_place "$window")
+    read -r x y <<<"$place"
+    DISPLAY=$HOST_DISPLAY import -window root -crop 1024x768+0+0 +repage "$work/screen.png"
+    # Weston's close box, 28 pixels wide at the frame's right end.
+    if [ "$place" = "$previous" ] && [ "$(darkest 20 14 $((x + 313)) $((y - 21)))" = 0 ]; then
+      return 0
+    fi
+    previous=$place
+    sleep 0.1
+  done
+  fail "the window was not framed, or did not come to rest, within 20 s"
 }
 
 ends_with_status_0() {
@@ -42,22 +64,11 @@ ends_with_status_0() {
   echo "ok: $how ended the program with status 0"
 }
 
-# Lightness of the darkest pixel of a rectangle of the screenshot, 0 to 1.
-darkest() {  # width height x y
-  convert "$work/screen.png" -crop "$1x$2+$3+$4" +repage -colorspace Gray -format '%[fx:minima]' info:
-}
-
 start
 echo "ok: the program took Weston's X server $XWAYLAND_DISPLAY; its window is at $x,$y"
-# Weston's frame: the caption centred, the close box 28 pixels wide at the
+# Weston's frame: the caption centred, the close box (found by start) at the
 # right end; the other buttons would stand just left of it.
-for ((tenth = 0; tenth < 100; tenth++)); do
-  DISPLAY=$HOST_DISPLAY import -window root -crop 1024x768+0+0 +repage "$work/screen.png"
-  [ "$(darkest 20 14 $((x + 313)) $((y - 21)))" = 0 ] && break
-  sleep 0.1
-done
 cp "$work/screen.png" "$screenshots/weston-xwayland.png"
-[ "$(darkest 20 14 $((x + 313)) $((y - 21)))" = 0 ] || fail "no close box on the frame"
 lightness=$(darkest 75 14 $((x + 230)) $((y - 22)))
 awk -v l="$lightness" 'BEGIN {exit !(l > 0.8)}' ||
   fail "something is drawn between the caption and the close box (lightness $lightness)"
