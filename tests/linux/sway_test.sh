@@ -7,6 +7,7 @@
 set -euo pipefail
 program=$1
 screenshots=$2
+source "$(dirname "$0")/program_run.sh"
 source "$(dirname "$0")/window_on_screen.sh"
 
 take_screenshot() { grim "$1"; }
@@ -45,9 +46,4 @@ cp "$work/screen.png" "$screenshots/sway.png"
 echo "ok: its own title bar: caption, close box and nothing else; screenshot $screenshots/sway.png"
 
 swaymsg '[app_id="org.example.zumiras"] kill' >/dev/null
-timeout 20 tail --pid="$pid" -f /dev/null || fail "still running after sway closed it"
-status=0
-wait "$pid" || status=$?
-pid=
-[ "$status" -eq 0 ] || fail "exit status $status after sway closed the window"
-echo "ok: closed by sway, the program ended with status 0"
+ends_with_status_0 "sway's close"

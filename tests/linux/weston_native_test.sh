@@ -7,6 +7,7 @@
 set -euo pipefail
 program=$1
 screenshots=$2
+source "$(dirname "$0")/program_run.sh"
 source "$(dirname "$0")/window_on_screen.sh"
 
 take_screenshot() { DISPLAY=$HOST_DISPLAY import -window root -crop 1024x768+0+0 +repage "$1"; }
@@ -53,9 +54,4 @@ echo "ok: clicks on the title bar ended nothing; a drag moved the window to $cli
 wait_for_title_bar "$work/screen.png" "$from_x $from_y" ||
   fail "after the drag, ${problem:-the window is gone}"
 pointer mousemove "$(close_box_x)" "$(close_box_y)" click 1
-timeout 20 tail --pid="$pid" -f /dev/null || fail "still running after a click on the close box"
-status=0
-wait "$pid" || status=$?
-pid=
-[ "$status" -eq 0 ] || fail "exit status $status after the close box"
-echo "ok: the close box ended the program with status 0"
+ends_with_status_0 "the close box"

@@ -8,18 +8,9 @@ set -euo pipefail
 program=$1
 screenshots=$2
 
+source "$(dirname "$0")/program_run.sh"
+
 pointer() { DISPLAY=$HOST_DISPLAY xdotool "$@"; }
-work=$(mktemp -d)
-pid=
-cleanup() {
-  [ -n "$pid" ] && kill "$pid" 2>/dev/null || true
-  rm -rf -- "$work"
-}
-trap cleanup EXIT
-fail() {
-  echo "FAIL: $*"
-  exit 1
-}
 
 client_area_place() {
   DISPLAY=$XWAYLAND_DISPLAY xwininfo -id "$1" |
@@ -53,15 +44,6 @@ start() {
     sleep 0.1
   done
   fail "the window was not framed, or did not come to rest, within 20 s"
-}
-
-ends_with_status_0() {
-  local how=$1 status=0
-  timeout 20 tail --pid="$pid" -f /dev/null || fail "still running after $how"
-  wait "$pid" || status=$?
-  pid=
-  [ "$status" -eq 0 ] || fail "exit status $status after $how"
-  echo "ok: $how ended the program with status 0"
 }
 
 start

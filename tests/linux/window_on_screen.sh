@@ -1,19 +1,6 @@
 # Finds the program's window in screenshots of a whole Wayland output, where
-# no X server can say where it is. Sourced by the Wayland tests, which it also
-# gives a scratch folder ($work), the program's end on exit (its $pid) and
-# fail().
-
-work=$(mktemp -d)
-pid=
-cleanup() {
-  [ -n "$pid" ] && kill "$pid" 2>/dev/null || true
-  rm -rf -- "$work"
-}
-trap cleanup EXIT
-fail() {
-  echo "FAIL: $*"
-  exit 1
-}
+# no X server can say where it is. Sourced by the Wayland tests, after
+# program_run.sh.
 
 # The client area is the one black rectangle of 337x155 pixels on the screen:
 # prints its top-left corner "x y", or nothing.
