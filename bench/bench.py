@@ -334,6 +334,17 @@ def machine():
             f"Linux {platform.release()}, Qt {qt or 'unknown'}, Xvfb")
 
 
+def write_results(text, build, out=None):
+    """Prints the results and writes them to `out`, by default the build's
+    bench/results.md."""
+    out = out or os.path.join(build, "bench", "results.md")
+    with open(out, "w") as f:
+        f.write(text)
+    print()
+    print(text)
+    print(f"written to {out}")
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("build")
@@ -345,13 +356,7 @@ def main():
     parser.add_argument("--no-profile", action="store_true")
     parser.add_argument("--out")
     args = parser.parse_args()
-    text = Bench(args.build, args).run()
-    out = args.out or os.path.join(args.build, "bench", "results.md")
-    with open(out, "w") as f:
-        f.write(text)
-    print()
-    print(text)
-    print(f"written to {out}")
+    write_results(Bench(args.build, args).run(), args.build, args.out)
 
 
 if __name__ == "__main__":

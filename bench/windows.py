@@ -19,6 +19,8 @@ import subprocess
 import sys
 import time
 
+from bench import write_results  # bench/bench.py, beside this file
+
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 WINE_SESSION = os.path.join(ROOT, "tests", "win32", "wine-session")
 WINE_RUN = os.path.join(ROOT, "tests", "win32", "wine-run")
@@ -202,13 +204,7 @@ def main():
     parser.add_argument("--idle", type=float, default=10)
     parser.add_argument("--out")
     args = parser.parse_args()
-    text = Bench(args.build, args).run()
-    out = args.out or os.path.join(args.build, "bench", "results.md")
-    with open(out, "w") as f:
-        f.write(text)
-    print()
-    print(text)
-    print(f"written to {out}")
+    write_results(Bench(args.build, args).run(), args.build, args.out)
 
 
 if __name__ == "__main__":
