@@ -1,8 +1,5 @@
 #include "window/controls.h"
 
-#include <algorithm>
-#include <ranges>
-
 namespace zumiras {
 namespace {
 
@@ -17,17 +14,17 @@ static_assert(table_is_indexed_by_id(), "control_spec() looks controls up by the
 }  // namespace
 
 std::array<ControlId, 9> focus_cycle() {
-  std::array<const ControlSpec*, kControls.size()> by_tab{};
-  std::ranges::transform(kControls, by_tab.begin(), [](const ControlSpec& c) { return &c; });
-  auto focusable = std::ranges::partition(by_tab, [](const ControlSpec* c) {
-    return c->tab_index.has_value() && takes_focus(c->kind);
-  });
-  std::ranges::sort(by_tab.begin(), focusable.begin(), {},
-                    [](const ControlSpec* c) { return *c->tab_index; });
-
+  // Tab positions are unique and each below the number of controls: walking
+  // them in order visits the focusable controls in their cycle's order.
   std::array<ControlId, 9> cycle{};
-  std::ranges::transform(by_tab.begin(), by_tab.begin() + cycle.size(), cycle.begin(),
-                         &ControlSpec::id);
+  std::size_t filled = 0;
+  for (int position = 0; position < static_cast<int>(kControls.size()); ++position) {
+    for (const ControlSpec& c : kControls) {
+      if (c.tab_index == position && takes_focus(c.kind) && filled < cycle.size()) {
+        cycle[filled++] = c.id;
+      }
+    }
+  }
   return cycle;
 }
 
