@@ -1,0 +1,110 @@
+#!/usr/bin/env bash
+# The package as a user of its system meets it: installed with apt into a
+# fresh Debian root of its own release and architecture (another architecture
+# runs under qemu-user), which fetches what it depends on from Debian; the
+# program started from that root, with the root's own Qt and fonts, on the X
+# server it is given; its window at 337x155, a pick shown, "Salir" ending it
+# with status 0; then `apt remove`, after which the root holds exactly the
+# files it held before the install.
+#   usage: apt_install_test.sh RELEASE ARCH PACKAGE ROOTS-FOLDER
+set -euo pipefail
+release=$1
+arch=$2
+deb=$(realpath -- "$3")
+roots=$4
+debian_root=$(dirname "$0")/../../scripts/debian-root
+
+fail() {
+  echo "FAIL: $*"
+  exit 1
+}
+
+# The bare system is made once and kept in ROOTS-FOLDER; each run installs
+# into a copy of it, so that nothing of an earlier run is in the root.
+"$debian_root" make "$roots/$release-$arch" "$release" "$arch"
+work=$(mktemp -d "$roots/$release-$arch-test.XXXXXX")
+pid=
+cleanup() {
+  [ -n "$pid" ] && kill "$pid" 2>/dev/null || true
+  rm -rf -- "$work"
+}
+trap cleanup EXIT
+root=$work/root
+cp -a -- "$roots/$release-$arch" "$root"
+in_root() { "$debian_root" run "$root" --bind "$(dirname "$deb")" "$@"; }
+apt_in_root() { in_root env DEBIAN_FRONTEND=noninteractive apt-get -q -y -o Acquire::Retries=3 "$@"; }
+
+# Everything on the root's disk but what apt and dpkg keep for themselves.
+files_in_root() {
+  in_root find / -xdev \( -path /proc -o -path /sys -o -path /dev -o -path /tmp \
+    -o -path /var/lib/apt -o -path /var/lib/dpkg -o -path /var/cache -o -path /var/log \) -prune \
+    -o -print | sort
+}
+
+apt_in_root update >"$work/apt.log" 2>&1 || { cat "$work/apt.log"; fail "apt-get update"; }
+# What the package depends on and recommends first, so that what its own
+# install and removal change is the package alone.
+needs=$(dpkg-deb --field "$deb" Depends)
+recommends=$(dpkg-deb --field "$deb" Recommends)
+apt_in_root satisfy "$needs${recommends:+, $recommends}" >>"$work/apt.log" 2>&1 ||
+  { cat "$work/apt.log"; fail "apt could not satisfy Depends: $needs; Recommends: $recommends"; }
+files_in_root >"$work/before"
+dpkg_list() { in_root dpkg-query -W -f '${Package}:${Architecture} ${Version}\n' | sort; }
+dpkg_list >"$work/packages-before"
+
+apt_in_root install "$deb" >>"$work/apt.log" 2>&1 || { cat "$work/apt.log"; fail "apt install $deb"; }
+added=$(comm -13 "$work/packages-before" <(dpkg_list))
+version=$(dpkg-deb --field "$deb" Version)
+[ "$added" = "zumiras:$arch $version" ] ||
+  fail "apt installed more or other than zumiras:$arch $version: $added"
+echo "ok: apt installed zumiras $version into a fresh $release $arch root"
+
+# Started as its desktop entry starts it, with a home of its own and the root's
+# own C.UTF-8 locale. The root shares this machine's network, and the X
+# server's abstract socket with it.
+in_root env DISPLAY="$DISPLAY" HOME=/tmp/home XDG_RUNTIME_DIR=/tmp/runtime \
+  bash -c 'mkdir -m 700 "$HOME" "$XDG_RUNTIME_DIR" && exec zumiras' &
+pid=$!
+# Generous: under qemu-user on a loaded machine the start takes seconds.
+window=$(timeout 90 xdotool search --sync --onlyvisible --name '^Zumiras$' | head -n 1 || true)
+[ -n "$window" ] || fail "no window named Zumiras appeared"
+eval "$(xdotool getwindowgeometry --shell "$window")"
+[ "$WIDTH" = 337 ] && [ "$HEIGHT" = 155 ] || fail "window is ${WIDTH}x$HEIGHT, expected 337x155"
+echo "ok: window $window shown at 337x155"
+
+# Pick the tenth entry, 146.760 Mhz, with the arrow keys in the selector, then
+# copy what RX and Nom show: the clipboard carries their texts whatever fonts
+# the root draws them in.
+xdotool mousemove $((X + 40)) $((Y + 18)) click 1
+xdotool key --delay 20 Down Down Down Down Down Down Down Down Down Down
+copied_text() {  # x y: a field's centre in the window
+  xdotool mousemove $((X + $1)) $((Y + $2)) click 1 key ctrl+a ctrl+c
+  timeout 5 xclip -o -selection clipboard 2>/dev/null || true
+}
+for _ in $(seq 100); do
+  shown_rx=$(copied_text 220 41)
+  [ "$shown_rx" = "146.760 Mhz" ] && break
+  sleep 0.2
+done
+shown_nom=$(copied_text 220 113)
+[ "$shown_rx" = "146.760 Mhz" ] && [ "$shown_nom" = "RADIO CLUB URUGUAYO" ] ||
+  fail "after picking 146.760 Mhz, RX shows '$shown_rx' and Nom '$shown_nom'"
+echo "ok: the pick shows '$shown_rx' in RX and '$shown_nom' in Nom"
+
+# "Salir": Command1 at 24,128 with 65x17 pixels.
+xdotool mousemove $((X + 24 + 32)) $((Y + 128 + 8)) click 1
+timeout 30 tail --pid="$pid" -f /dev/null || fail "still running after Salir"
+status=0
+wait "$pid" || status=$?
+pid=
+[ "$status" -eq 0 ] || fail "exit status $status after Salir"
+echo "ok: Salir ended the program with status 0"
+
+apt_in_root remove zumiras >>"$work/apt.log" 2>&1 || { cat "$work/apt.log"; fail "apt remove"; }
+state=$(in_root dpkg-query -W -f '${db:Status-Status}' zumiras 2>/dev/null || true)
+[ "$state" = not-installed ] || [ -z "$state" ] || fail "after apt remove, dpkg says zumiras is $state"
+if ! diff "$work/before" <(files_in_root) >"$work/diff"; then
+  fail "after apt remove the root differs from before the install (< gone, > left behind):
+$(cat "$work/diff")"
+fi
+echo "ok: apt remove left no file behind"
