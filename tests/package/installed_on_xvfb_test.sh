@@ -22,9 +22,12 @@ entry=$root/usr/share/applications/$app_id.desktop
 value() { sed -n "s/^$1=//p" "$entry"; }
 
 # Only the scratch root's bin on PATH ahead of the system's, so that no other
-# zumiras is started.
+# zumiras is started. The session bus is the test's own (tests/with-xvfb):
+# with none, libdbus would start one through the X server where dbus-x11 is
+# installed, and write its address into the home folder.
 read -r -a command <<<"$(value Exec)"
 env -i DISPLAY="$DISPLAY" XAUTHORITY="${XAUTHORITY:-}" HOME="$work/home" \
+  DBUS_SESSION_BUS_ADDRESS="${DBUS_SESSION_BUS_ADDRESS:?the test needs a session bus of its own}" \
   XDG_RUNTIME_DIR="$work/runtime" LC_ALL=es_UY.UTF-8 PATH="$root/usr/bin:/usr/bin:/bin" \
   "${command[@]}" &
 pid=$!
