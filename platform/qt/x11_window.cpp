@@ -111,15 +111,47 @@ std::vector<std::uint32_t> await_frame_extents(xcb_connection_t* connection, xcb
   return {};
 }
 
+// The window manager's window holding `window`: its ancestor just below the
+// root; the window itself when it is not reparented.
+xcb_window_t top_level_of(xcb_connection_t* connection, xcb_window_t window) {
+  for (;;) {
+    const auto tree =
+        own(xcb_query_tree_reply(connection, xcb_query_tree(connection, window), nullptr));
+    if (!tree || tree->parent == tree->root || tree->parent == kNoWindow) return window;
+    window = tree->parent;
+  }
+}
+
+// A window's outer rectangle, border included, in the root's coordinates.
+std::optional<QRect> rect_on_root(xcb_connection_t* connection, xcb_window_t window) {
+  const auto geometry =
+      own(xcb_get_geometry_reply(connection, xcb_get_geometry(connection, window), nullptr));
+  if (!geometry) return std::nullopt;
+  const auto place = own(xcb_translate_coordinates_reply(
+      connection, xcb_translate_coordinates(connection, window, geometry->root, 0, 0), nullptr));
+  if (!place) return std::nullopt;
+  const int border = geometry->border_width;
+  return QRect(place->dst_x - border, place->dst_y - border, geometry->width + 2 * border,
+               geometry->height + 2 * border);
+}
+
+// Qt's connection to the X server, when the window is on one.
+xcb_connection_t* connection_of_application() {
+  // Qt's offscreen platform offers the interface too, without a connection.
+  const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+  if (QGuiApplication::platformName() != QLatin1String("xcb") || x11 == nullptr) return nullptr;
+  return x11->connection();
+}
+
+QRect logical(const QRect& pixels, qreal ratio) {
+  return {qRound(pixels.x() / ratio), qRound(pixels.y() / ratio), qRound(pixels.width() / ratio),
+          qRound(pixels.height() / ratio)};
+}
+
 }  // namespace
 
 std::optional<QMargins> frame_margins_before_mapping(QWidget& window) {
-  // Qt's offscreen platform offers the interface too, without a connection.
-  const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-  if (QGuiApplication::platformName() != QLatin1String("xcb") || x11 == nullptr) {
-    return std::nullopt;
-  }
-  xcb_connection_t* connection = x11->connection();
+  xcb_connection_t* connection = connection_of_application();
   if (connection == nullptr) return std::nullopt;
   const auto atoms = existing_atoms(connection);
   if (!atoms) return std::nullopt;
@@ -138,11 +170,57 @@ std::optional<QMargins> frame_margins_before_mapping(QWidget& window) {
                   logical(extents[3]));
 }
 
+std::optional<Framed> framed_geometry(QWidget& window) {
+  xcb_connection_t* connection = connection_of_application();
+  if (connection == nullptr) return std::nullopt;
+  const auto id = static_cast<xcb_window_t>(window.winId());
+  const auto client = rect_on_root(connection, id);
+  if (!client) return std::nullopt;
+  QRect frame;
+  const std::string_view name = kAtomNames[FrameExtents];
+  const auto atom = own(xcb_intern_atom_reply(
+      connection,
+      xcb_intern_atom(connection, 1, static_cast<std::uint16_t>(name.size()), name.data()),
+      nullptr));
+  const auto extents = atom && atom->atom != kNoAtom
+                           ? property(connection, id, atom->atom, XCB_ATOM_CARDINAL)
+                           : std::vector<std::uint32_t>{};
+  if (extents.size() == 4) {
+    // Left, right, top, bottom.
+    frame =
+        client->marginsAdded(QMargins(static_cast<int>(extents[0]), static_cast<int>(extents[2]),
+                                      static_cast<int>(extents[1]), static_cast<int>(extents[3])));
+  } else {
+    const auto outer = rect_on_root(connection, top_level_of(connection, id));
+    if (!outer) return std::nullopt;
+    frame = *outer;
+  }
+  const qreal ratio = window.devicePixelRatioF();
+  return Framed{logical(*client, ratio), logical(frame, ratio)};
+}
+
 bool reports_destruction(const QByteArray& event_type, const void* message, WId window) {
   if (event_type != "xcb_generic_event_t") return false;
   const auto* event = static_cast<const xcb_generic_event_t*>(message);
   if ((event->response_type & ~0x80) != XCB_DESTROY_NOTIFY) return false;
   return static_cast<const xcb_destroy_notify_event_t*>(message)->window == window;
+}
+
+bool may_have_moved(const QByteArray& event_type, const void* message, WId window) {
+  if (event_type != "xcb_generic_event_t") return false;
+  const auto* event = static_cast<const xcb_generic_event_t*>(message);
+  switch (event->response_type & ~0x80) {
+    case XCB_CONFIGURE_NOTIFY:
+      return static_cast<const xcb_configure_notify_event_t*>(message)->window == window;
+    case XCB_REPARENT_NOTIFY:
+      return static_cast<const xcb_reparent_notify_event_t*>(message)->window == window;
+    case XCB_MAP_NOTIFY:
+      return static_cast<const xcb_map_notify_event_t*>(message)->window == window;
+    case XCB_PROPERTY_NOTIFY:
+      return static_cast<const xcb_property_notify_event_t*>(message)->window == window;
+    default:
+      return false;
+  }
 }
 
 }  // namespace zumiras::x11

@@ -1,10 +1,12 @@
-// The two things about ZUMI's life under X11 that Qt does not tell: the frame a
-// window manager will put around it, before it is mapped, and its destruction
-// by another X client. Both answer "no" on every other platform.
+// The things about ZUMI's life under X11 that Qt does not tell: the frame a
+// window manager will put around it, before it is mapped, and where that frame
+// is once it is; and its destruction by another X client. All answer "no" on
+// every other platform.
 #pragma once
 
 #include <QByteArray>
 #include <QMargins>
+#include <QRect>
 #include <QWidget>
 #include <optional>
 
@@ -17,8 +19,27 @@ namespace zumiras::x11 {
 // the estimate, or when it does not answer within a second.
 std::optional<QMargins> frame_margins_before_mapping(QWidget& window);
 
+// Where the window is on the screen and where its frame is, as the X server
+// has them now. The frame is the one the window manager says it has put
+// around the window (_NET_FRAME_EXTENTS); where it says nothing, the window
+// manager's window that holds this one, the top-level child of the root
+// (some draw a shadow there, as wide on every side). Qt's own frame margins
+// are no substitute: it reads them once and learns of a change only when the
+// window is moved or resized, which framing need not do. Nothing when not on
+// X11.
+struct Framed {
+  QRect window;
+  QRect frame;
+};
+std::optional<Framed> framed_geometry(QWidget& window);
+
 // Whether a native event, as Qt hands it to QWidget::nativeEvent, reports that
 // the X window `window` was destroyed.
 bool reports_destruction(const QByteArray& event_type, const void* message, WId window);
+
+// Whether a native event tells of something that may have moved the X window
+// `window` or changed its frame: a window manager's moves of its frame reach
+// the window only as such events, which Qt need not pass on as a move.
+bool may_have_moved(const QByteArray& event_type, const void* message, WId window);
 
 }  // namespace zumiras::x11

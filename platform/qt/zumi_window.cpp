@@ -16,6 +16,7 @@
 #include <QStyleFactory>
 #include <QWindow>
 #include <cstdio>
+#include <cstdlib>
 #include <limits>
 
 #include "directory/directory.h"
@@ -145,6 +146,10 @@ ZumiWindow::ZumiWindow() : style_(QStyleFactory::create("Windows")) {
   timer1_.setInterval(kTimer1IntervalMs);
   connect(&timer1_, &QTimer::timeout, this, [this] { main_window_.on_timer1_tick(); });
 
+  settle_timer_.setSingleShot(true);
+  settle_timer_.setInterval(kSettleMs);
+  connect(&settle_timer_, &QTimer::timeout, this, [this] { settle_placement(); });
+
   main_window_.on_load();
   timer1_.start();
   centre_on_screen(x11::frame_margins_before_mapping(*this).value_or(QMargins()));
@@ -215,19 +220,84 @@ void ZumiWindow::centre_on_screen(const QMargins& frame) {
   const QScreen* screen = this->screen();
   if (screen == nullptr) return;
   const QRect framed = rect().marginsAdded(frame);
-  setGeometry(QRect(screen->availableGeometry().center() - framed.center(), size()));
+  move_itself(screen->availableGeometry().center() - framed.center());
+  normal_place_ = asked_;
+}
+
+void ZumiWindow::move_itself(QPoint place) {
+  asked_ = place;
+  moving_itself_ = true;
+  setGeometry(QRect(place, size()));
+  moving_itself_ = false;
 }
 
 // A window manager frames the window when it maps it, which is before its first
-// paint. When it did not say beforehand what frame it would add, the window is
-// centred again now, frame included. The window's own frame margins, not the
-// widget's frameGeometry(), which may still be catching up at this point.
+// paint. When it did not say beforehand what frame it would add (KWin), the
+// window is centred again once framed, frame included, as the X server has it.
+// A window manager may put the window elsewhere than asked, by as much as it did
+// at first, which is allowed for. Each of its answers is looked at in turn, a
+// few times at most; a move that is no answer, such as a person's, ends it.
+void ZumiWindow::settle_placement() {
+  const QScreen* screen = this->screen();
+  const auto framed = isWindow() ? x11::framed_geometry(*this) : std::nullopt;
+  if (!framed || screen == nullptr) {
+    placing_ = false;
+    return;
+  }
+  const QPoint at = framed->window.topLeft();
+  if (!awaiting_answer_) {
+    shift_ = at - asked_;
+  } else if (at == moved_from_) {
+    return;  // no answer yet, or none at all: Weston moves a window only as it appears
+  } else if (at != asked_ + shift_) {
+    placing_ = false;
+    return;
+  }
+  const QRect area = screen->availableGeometry();
+  const QRect& frame = framed->frame;
+  // Twice the distance of the frame's centre from the area's, to stay whole.
+  const QPoint twice_off(2 * frame.x() + frame.width() - 2 * area.x() - area.width(),
+                         2 * frame.y() + frame.height() - 2 * area.y() - area.height());
+  if ((std::abs(twice_off.x()) <= 2 && std::abs(twice_off.y()) <= 2) || corrections_left_ == 0) {
+    placing_ = false;
+    normal_place_ = asked_;
+    return;
+  }
+  --corrections_left_;
+  awaiting_answer_ = true;
+  moved_from_ = at;
+  move_itself(at - QPoint(twice_off.x() / 2, twice_off.y() / 2) - shift_);
+}
+
 bool ZumiWindow::event(QEvent* event) {
-  if (event->type() == QEvent::Paint && !centred_with_frame_) {
-    centred_with_frame_ = true;
-    if (const QWindow* window = windowHandle()) centre_on_screen(window->frameMargins());
+  if (event->type() == QEvent::Paint && !painted_) {
+    painted_ = true;
+    settle_timer_.start();
+  } else if (event->type() == QEvent::Move && !moving_itself_) {
+    if (!(windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)) &&
+        size() == minimumSize()) {
+      normal_place_ = geometry().topLeft() - shift_;
+    }
   }
   return QWidget::event(event);
+}
+
+// The window is never maximised nor full screen, whatever the window manager
+// lets a person or a program ask for (a title bar's double click, a keyboard
+// shortcut, a _NET_WM_STATE request): most refuse a window of fixed size, some
+// do it all the same. The state is dropped and the window put back.
+void ZumiWindow::changeEvent(QEvent* event) {
+  QWidget::changeEvent(event);
+  if (event->type() == QEvent::WindowStateChange) keep_normal_state();
+}
+
+void ZumiWindow::keep_normal_state() {
+  constexpr Qt::WindowStates kRefused = Qt::WindowMaximized | Qt::WindowFullScreen;
+  if (!(windowState() & kRefused)) return;
+  setWindowState(windowState() & ~kRefused);
+  moving_itself_ = true;
+  setGeometry(QRect(normal_place_, minimumSize()));
+  moving_itself_ = false;
 }
 
 void ZumiWindow::closeEvent(QCloseEvent* event) {
@@ -239,6 +309,9 @@ void ZumiWindow::closeEvent(QCloseEvent* event) {
 // windowclose` does). Qt then carries on without it, and so would the clock.
 bool ZumiWindow::nativeEvent(const QByteArray& event_type, void* message, qintptr* result) {
   if (x11::reports_destruction(event_type, message, internalWinId())) end_program_without_window();
+  if (painted_ && placing_ && x11::may_have_moved(event_type, message, internalWinId())) {
+    settle_timer_.start();
+  }
   return QWidget::nativeEvent(event_type, message, result);
 }
 

@@ -28,6 +28,7 @@ class ZumiWindow final : public QWidget, private Controls {
 
  protected:
   bool event(QEvent* event) override;
+  void changeEvent(QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   bool nativeEvent(const QByteArray& event_type, void* message, qintptr* result) override;
 
@@ -42,6 +43,9 @@ class ZumiWindow final : public QWidget, private Controls {
   void name_for_screen_readers(QWidget* widget, std::string_view name);
   void chain_focus_cycle();
   void centre_on_screen(const QMargins& frame);
+  void move_itself(QPoint place);
+  void settle_placement();
+  void keep_normal_state();
   void end_program_without_window();
 
   // The classic look: its sunken 3D frames stay visible on black fields, where
@@ -53,7 +57,22 @@ class ZumiWindow final : public QWidget, private Controls {
   ClockTexts clock_texts_{clock_, format_};
   MainWindow main_window_{*this, clock_texts_};
   QTimer timer1_;
-  bool centred_with_frame_ = false;
+  // Placing the window: until it is centred with its frame, each move the
+  // window manager makes in answer to the program's own is looked at again.
+  // A window manager may show the frame before it has given it its place and
+  // size (KWin): the window is looked at once the X server has told of no
+  // change to it for a moment.
+  static constexpr int kSettleMs = 100;
+  QTimer settle_timer_;
+  bool painted_ = false;
+  bool placing_ = true;
+  bool moving_itself_ = false;
+  bool awaiting_answer_ = false;
+  int corrections_left_ = 3;
+  QPoint asked_;         // where the window was last asked to be
+  QPoint moved_from_;    // where it was then
+  QPoint shift_;         // how far from where it is asked to the window manager puts it
+  QPoint normal_place_;  // its place when neither maximised nor full screen
 };
 
 }  // namespace zumiras

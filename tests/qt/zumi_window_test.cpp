@@ -50,6 +50,8 @@ class ZumiWindowTest : public QObject {
   void endsWithStatusZero();
   void geometryFollowsTheTable();
   void windowCannotBeResized();
+  void neverMaximisedNorFullScreen_data();
+  void neverMaximisedNorFullScreen();
   void coloursAsSeen();
   void textBoxesShowTheirSunkenBorder();
   void fontsFollowTheTable();
@@ -322,6 +324,25 @@ void ZumiWindowTest::windowCannotBeResized() {
   QVERIFY(flags.testFlag(Qt::MSWindowsFixedSizeDialogHint));
   showAndActivate();
   window_->resize(600, 400);
+  QCOMPARE(window_->size(), QSize(337, 155));
+}
+
+// What a window manager's maximise or full-screen request comes to in Qt.
+void ZumiWindowTest::neverMaximisedNorFullScreen_data() {
+  QTest::addColumn<Qt::WindowStates>("state");
+  QTest::newRow("maximised") << Qt::WindowStates(Qt::WindowMaximized);
+  QTest::newRow("full screen") << Qt::WindowStates(Qt::WindowFullScreen);
+  QTest::newRow("both") << (Qt::WindowMaximized | Qt::WindowFullScreen);
+}
+
+void ZumiWindowTest::neverMaximisedNorFullScreen() {
+  QFETCH(Qt::WindowStates, state);
+  showAndActivate();
+  const QRect placed = window_->geometry();
+  window_->setWindowState(state);
+  QCOMPARE(window_->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen),
+           Qt::WindowStates());
+  QTRY_COMPARE(window_->geometry(), placed);
   QCOMPARE(window_->size(), QSize(337, 155));
 }
 
