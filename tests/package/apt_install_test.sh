@@ -1,11 +1,17 @@
 #!/usr/bin/env bash
 # The package as a user of its system meets it: installed with apt into a
 # fresh Debian root of its own release and architecture (another architecture
-# runs under qemu-user), which fetches what it depends on from Debian; the
-# program started from that root, with the root's own Qt and fonts, on the X
-# server it is given; its window at 337x155, a pick shown, "Salir" ending it
-# with status 0; then `apt remove`, after which the root holds exactly the
-# files it held before the install.
+# runs under qemu-user); the program started from that root, with the root's
+# own Qt and fonts, on the X server it is given; its window at 337x155, a pick
+# shown, "Salir" ending it with status 0; then `apt remove`, after which the
+# root holds exactly the files it held before the install.
+#
+# The root is made by mmdebstrap with what the package depends on, resolved by
+# apt from the release's archive, and kept between runs (scripts/debian-root);
+# each run installs into a copy of it, with the root's own apt, which then has
+# nothing to fetch. What the package recommends (qt6-wayland, for Wayland
+# sessions without XWayland) is left out: under qemu-user it would double the
+# root's making, for nothing the X server here uses.
 #   usage: apt_install_test.sh RELEASE ARCH PACKAGE ROOTS-FOLDER
 set -euo pipefail
 release=$1
@@ -19,9 +25,11 @@ fail() {
   exit 1
 }
 
-# The bare system is made once and kept in ROOTS-FOLDER; each run installs
-# into a copy of it, so that nothing of an earlier run is in the root.
-"$debian_root" make "$roots/$release-$arch" "$release" "$arch"
+needs=$(dpkg-deb --field "$deb" Depends)
+mapfile -t needed < <(sed 's/ *([^)]*)//g; s/, */\n/g' <<<"$needs")
+base=$roots/$release-$arch-zumiras-depends
+"$debian_root" make "$base" "$release" "$arch" "${needed[@]}"
+mkdir -p "$roots"
 work=$(mktemp -d "$roots/$release-$arch-test.XXXXXX")
 pid=
 cleanup() {
@@ -30,9 +38,9 @@ cleanup() {
 }
 trap cleanup EXIT
 root=$work/root
-cp -a -- "$roots/$release-$arch" "$root"
+cp -a -- "$base" "$root"
 in_root() { "$debian_root" run "$root" --bind "$(dirname "$deb")" "$@"; }
-apt_in_root() { in_root env DEBIAN_FRONTEND=noninteractive apt-get -q -y -o Acquire::Retries=3 "$@"; }
+apt_in_root() { in_root env DEBIAN_FRONTEND=noninteractive apt-get -q -y "$@"; }
 
 # Everything on the root's disk but what apt and dpkg keep for themselves.
 files_in_root() {
@@ -41,18 +49,12 @@ files_in_root() {
     -o -print | sort
 }
 
-apt_in_root update >"$work/apt.log" 2>&1 || { cat "$work/apt.log"; fail "apt-get update"; }
-# What the package depends on and recommends first, so that what its own
-# install and removal change is the package alone.
-needs=$(dpkg-deb --field "$deb" Depends)
-recommends=$(dpkg-deb --field "$deb" Recommends)
-apt_in_root satisfy "$needs${recommends:+, $recommends}" >>"$work/apt.log" 2>&1 ||
-  { cat "$work/apt.log"; fail "apt could not satisfy Depends: $needs; Recommends: $recommends"; }
 files_in_root >"$work/before"
 dpkg_list() { in_root dpkg-query -W -f '${Package}:${Architecture} ${Version}\n' | sort; }
 dpkg_list >"$work/packages-before"
 
-apt_in_root install "$deb" >>"$work/apt.log" 2>&1 || { cat "$work/apt.log"; fail "apt install $deb"; }
+apt_in_root install --no-install-recommends "$deb" >"$work/apt.log" 2>&1 ||
+  { cat "$work/apt.log"; fail "apt install $deb (Depends: $needs)"; }
 added=$(comm -13 "$work/packages-before" <(dpkg_list))
 version=$(dpkg-deb --field "$deb" Version)
 [ "$added" = "zumiras:$arch $version" ] ||
