@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <thread>
 #include <vector>
@@ -27,11 +28,28 @@ Owned<Reply> own(Reply* reply) {
 constexpr xcb_atom_t kNoAtom = XCB_ATOM_NONE;
 constexpr xcb_window_t kNoWindow = XCB_WINDOW_NONE;
 
-enum Atom : std::size_t { SupportingWmCheck, Supported, RequestFrameExtents, FrameExtents, kAtoms };
+enum Atom : std::size_t {
+  SupportingWmCheck,
+  Supported,
+  RequestFrameExtents,
+  FrameExtents,
+  WmName,
+  Utf8String,
+  kAtoms
+};
 
 constexpr std::array<std::string_view, kAtoms> kAtomNames = {
     "_NET_SUPPORTING_WM_CHECK", "_NET_SUPPORTED", "_NET_REQUEST_FRAME_EXTENTS",
-    "_NET_FRAME_EXTENTS"};
+    "_NET_FRAME_EXTENTS",       "_NET_WM_NAME",   "UTF8_STRING"};
+
+// An atom by its name, if it exists: a window manager that knows it has made it.
+xcb_atom_t existing_atom(xcb_connection_t* connection, std::string_view name) {
+  const auto reply = own(xcb_intern_atom_reply(
+      connection,
+      xcb_intern_atom(connection, 1, static_cast<std::uint16_t>(name.size()), name.data()),
+      nullptr));
+  return reply ? reply->atom : kNoAtom;
+}
 
 // Only atoms that exist: a window manager that knows one has made it.
 std::optional<std::array<xcb_atom_t, kAtoms>> existing_atoms(xcb_connection_t* connection) {
@@ -62,6 +80,18 @@ std::vector<std::uint32_t> property(xcb_connection_t* connection, xcb_window_t w
   if (!reply || reply->format != 32 || reply->type != type) return {};
   const auto* values = static_cast<const std::uint32_t*>(xcb_get_property_value(reply.get()));
   return {values, values + reply->value_len};
+}
+
+// A text property; empty when the window or the property is missing.
+std::string utf8_property(xcb_connection_t* connection, xcb_window_t window, xcb_atom_t name,
+                          xcb_atom_t type) {
+  xcb_generic_error_t* error = nullptr;
+  const auto reply = own(xcb_get_property_reply(
+      connection, xcb_get_property(connection, 0, window, name, type, 0, 256), &error));
+  std::free(error);
+  if (!reply || reply->format != 8 || reply->type != type) return {};
+  const auto* text = static_cast<const char*>(xcb_get_property_value(reply.get()));
+  return std::string(text, static_cast<std::size_t>(xcb_get_property_value_length(reply.get())));
 }
 
 xcb_window_t root_of(xcb_connection_t* connection, xcb_window_t window) {
@@ -168,6 +198,21 @@ std::optional<QMargins> frame_margins_before_mapping(QWidget& window) {
   const auto logical = [ratio](std::uint32_t pixels) { return qRound(pixels / ratio); };
   return QMargins(logical(extents[0]), logical(extents[2]), logical(extents[1]),
                   logical(extents[3]));
+}
+
+bool window_manager_places_unframed() {
+  xcb_connection_t* connection = connection_of_application();
+  if (connection == nullptr) return false;
+  const xcb_atom_t check_atom = existing_atom(connection, kAtomNames[SupportingWmCheck]);
+  const xcb_atom_t name_atom = existing_atom(connection, kAtomNames[WmName]);
+  const xcb_atom_t utf8 = existing_atom(connection, kAtomNames[Utf8String]);
+  if (check_atom == kNoAtom || name_atom == kNoAtom || utf8 == kNoAtom) return false;
+  const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+  const auto check = property(connection, root, check_atom, XCB_ATOM_WINDOW);
+  if (check.size() != 1) return false;
+  // The name wlroots gives its window manager's check window.
+  constexpr std::string_view kWlrootsName = "wlroots wm";
+  return utf8_property(connection, check[0], name_atom, utf8) == kWlrootsName;
 }
 
 std::optional<Framed> framed_geometry(QWidget& window) {

@@ -19,6 +19,13 @@ namespace zumiras::x11 {
 // the estimate, or when it does not answer within a second.
 std::optional<QMargins> frame_margins_before_mapping(QWidget& window);
 
+// Whether the X window manager is wlroots' own, which the compositors built on
+// wlroots run for XWayland (labwc, Raspberry Pi OS's desktop; sway): it keeps
+// no frame in X, the compositor drawing it on its own side, says nothing of it,
+// and the compositor places new windows by its own policy (labwc's and sway's
+// centre them, frame included). False when not on X11.
+bool window_manager_places_unframed();
+
 // Where the window is on the screen and where its frame is, as the X server
 // has them now. The frame is the one the window manager says it has put
 // around the window (_NET_FRAME_EXTENTS); where it says nothing, the window

@@ -152,7 +152,7 @@ ZumiWindow::ZumiWindow() : style_(QStyleFactory::create("Windows")) {
 
   main_window_.on_load();
   timer1_.start();
-  centre_on_screen(x11::frame_margins_before_mapping(*this).value_or(QMargins()));
+  place_on_screen();
 }
 
 ZumiWindow::~ZumiWindow() = default;
@@ -216,6 +216,22 @@ void ZumiWindow::chain_focus_cycle() {
 
 // Places the window, in its own coordinates, so that the window with `frame`
 // around it is centred on the screen's free area.
+// Centred with its frame, where the window manager says beforehand what frame
+// it adds. A compositor whose X window manager keeps no frame in X (wlroots'
+// own: labwc, sway) says nothing of it, before or after, and places new windows
+// itself, centred by default: it is left to do so, as a window asking for no
+// place of its own. Elsewhere the window is centred as if it had no frame, and
+// again once the X server shows the frame (settle_placement).
+void ZumiWindow::place_on_screen() {
+  if (const auto frame = x11::frame_margins_before_mapping(*this)) {
+    centre_on_screen(*frame);
+  } else if (x11::window_manager_places_unframed()) {
+    placing_ = false;
+  } else {
+    centre_on_screen(QMargins());
+  }
+}
+
 void ZumiWindow::centre_on_screen(const QMargins& frame) {
   const QScreen* screen = this->screen();
   if (screen == nullptr) return;

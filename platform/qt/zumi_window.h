@@ -42,6 +42,7 @@ class ZumiWindow final : public QWidget, private Controls {
   QComboBox* make_combo();
   void name_for_screen_readers(QWidget* widget, std::string_view name);
   void chain_focus_cycle();
+  void place_on_screen();
   void centre_on_screen(const QMargins& frame);
   void move_itself(QPoint place);
   void settle_placement();
