@@ -74,21 +74,26 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# A new X server shows up as a new socket in the X socket folder, which holds
-# no other.
+# The X server's display as the desktop tells it: to the command it starts
+# (labwc's -s, kwin_wayland's applications) or through Xvfb's -displayfd, into
+# /tmp/display. Tests side by side share the X servers' abstract sockets, so
+# a socket in this root's own X socket folder may name a display that another
+# test's server holds.
 await_x_display() {
-  local socket
   for ((tenth = 0; tenth < 300; tenth++)); do
-    socket=$(find /tmp/.X11-unix -name 'X*' -type s 2>/dev/null | head -n 1)
-    if [ -n "$socket" ] && xwininfo -root -display ":${socket##*X}" >/dev/null 2>&1; then
-      DISPLAY=:${socket##*X}
-      export DISPLAY
-      return 0
+    if [ -s /tmp/display ]; then
+      DISPLAY=$(cat /tmp/display)
+      [[ $DISPLAY == :* ]] || DISPLAY=:$DISPLAY
+      if xwininfo -root -display "$DISPLAY" >/dev/null 2>&1; then
+        export DISPLAY
+        return 0
+      fi
     fi
     sleep 0.1
   done
-  give_up "no X server of the desktop's appeared in 30 s"
+  give_up "no X server of the desktop's answered in 30 s (display '$(cat /tmp/display 2>/dev/null)')"
 }
+tell_display='echo "$DISPLAY" >/tmp/display.new && mv /tmp/display.new /tmp/display'
 
 # The window manager has taken the X server: it names itself on the root window
 # and says what it supports.
@@ -118,7 +123,8 @@ case $desktop in
   labwc)
     close_box_from_right=15
     # Raspberry Pi OS's desktop, with the settings Debian's labwc comes with.
-    WLR_BACKENDS=headless WLR_RENDERER=pixman WLR_LIBINPUT_NO_DEVICES=1 labwc >"$log" 2>&1 &
+    WLR_BACKENDS=headless WLR_RENDERER=pixman WLR_LIBINPUT_NO_DEVICES=1 \
+      labwc --startup "sh -c '$tell_display'" >"$log" 2>&1 &
     session_pid=$!
     for ((tenth = 0; tenth < 300; tenth++)); do
       [ -S "$XDG_RUNTIME_DIR/wayland-0" ] && break
@@ -138,7 +144,8 @@ title bar KWin draws on the Wayland side"
     # a container may refuse to execute; a plain copy runs the same.
     cp /usr/bin/kwin_wayland /tmp/kwin_wayland
     /tmp/kwin_wayland --virtual --xwayland --no-lockscreen --no-global-shortcuts \
-      --width "$screen_width" --height "$screen_height" --socket zumiras-kwin >"$log" 2>&1 &
+      --width "$screen_width" --height "$screen_height" --socket zumiras-kwin \
+      "sh -c '$tell_display'" >"$log" 2>&1 &
     session_pid=$!
     export WAYLAND_DISPLAY=zumiras-kwin XDG_SESSION_TYPE=wayland XDG_CURRENT_DESKTOP=KDE
     await_x_display
