@@ -288,7 +288,7 @@ void ZumiWindow::settle_placement() {
 bool ZumiWindow::event(QEvent* event) {
   if (event->type() == QEvent::Paint && !painted_) {
     painted_ = true;
-    settle_timer_.start();
+    if (placing_) settle_timer_.start();
   } else if (event->type() == QEvent::Move && !moving_itself_) {
     if (!(windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)) &&
         size() == minimumSize()) {
