@@ -128,15 +128,8 @@ geometry_of() {  # "x y width height" of a window on the screen
     /Width:/ {w = $2} /Height:/ {h = $2} END {print x, y, w, h}'
 }
 
-top_level_of() {  # the child of the root that holds a window
-  local child=$1 parent root
-  root=$(xwininfo -root | awk '/Window id:/ {print $4}')
-  while parent=$(xwininfo -children -id "$child" | awk '/Parent window id:/ {print $4}') &&
-    [ "$((parent))" -ne "$((root))" ]; do
-    child=$parent
-  done
-  echo "$child"
-}
+# shellcheck source=top_level_of.sh
+source "$(dirname "$0")/top_level_of.sh"
 
 # The frame around a window, "x y width height": the window manager's word
 # for it (_NET_FRAME_EXTENTS), else its window holding this one; and the

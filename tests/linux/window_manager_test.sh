@@ -41,16 +41,8 @@ geometry_of() {
     /Width:/ {w = $2} /Height:/ {h = $2} END {print x, y, w, h}'
 }
 
-# The child of the root that holds the window: the window manager's frame.
-top_level_of() {
-  local child=$1 parent root
-  root=$(xwininfo -root | awk '/Window id:/ {print $4}')
-  while parent=$(xwininfo -children -id "$child" | awk '/Parent window id:/ {print $4}') &&
-    [ "$((parent))" -ne "$((root))" ]; do
-    child=$parent
-  done
-  echo "$child"
-}
+# shellcheck source=top_level_of.sh
+source "$(dirname "$0")/top_level_of.sh"
 
 half() { LC_ALL=C awk -v twice="$1" 'BEGIN {print twice / 2}'; }
 
