@@ -222,13 +222,9 @@ std::optional<Framed> framed_geometry(QWidget& window) {
   const auto client = rect_on_root(connection, id);
   if (!client) return std::nullopt;
   QRect frame;
-  const std::string_view name = kAtomNames[FrameExtents];
-  const auto atom = own(xcb_intern_atom_reply(
-      connection,
-      xcb_intern_atom(connection, 1, static_cast<std::uint16_t>(name.size()), name.data()),
-      nullptr));
-  const auto extents = atom && atom->atom != kNoAtom
-                           ? property(connection, id, atom->atom, XCB_ATOM_CARDINAL)
+  const xcb_atom_t extents_atom = existing_atom(connection, kAtomNames[FrameExtents]);
+  const auto extents = extents_atom != kNoAtom
+                           ? property(connection, id, extents_atom, XCB_ATOM_CARDINAL)
                            : std::vector<std::uint32_t>{};
   if (extents.size() == 4) {
     // Left, right, top, bottom.

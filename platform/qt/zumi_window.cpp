@@ -214,8 +214,6 @@ void ZumiWindow::chain_focus_cycle() {
   }
 }
 
-// Places the window, in its own coordinates, so that the window with `frame`
-// around it is centred on the screen's free area.
 // Centred with its frame, where the window manager says beforehand what frame
 // it adds. A compositor whose X window manager keeps no frame in X (wlroots'
 // own: labwc, sway) says nothing of it, before or after, and places new windows
@@ -232,6 +230,8 @@ void ZumiWindow::place_on_screen() {
   }
 }
 
+// Places the window, in its own coordinates, so that the window with `frame`
+// around it is centred on the screen's free area.
 void ZumiWindow::centre_on_screen(const QMargins& frame) {
   const QScreen* screen = this->screen();
   if (screen == nullptr) return;
@@ -242,8 +242,13 @@ void ZumiWindow::centre_on_screen(const QMargins& frame) {
 
 void ZumiWindow::move_itself(QPoint place) {
   asked_ = place;
+  set_own_geometry(QRect(place, size()));
+}
+
+// A geometry the program sets, which event() does not take for a person's move.
+void ZumiWindow::set_own_geometry(const QRect& geometry) {
   moving_itself_ = true;
-  setGeometry(QRect(place, size()));
+  setGeometry(geometry);
   moving_itself_ = false;
 }
 
@@ -311,9 +316,7 @@ void ZumiWindow::keep_normal_state() {
   constexpr Qt::WindowStates kRefused = Qt::WindowMaximized | Qt::WindowFullScreen;
   if (!(windowState() & kRefused)) return;
   setWindowState(windowState() & ~kRefused);
-  moving_itself_ = true;
-  setGeometry(QRect(normal_place_, minimumSize()));
-  moving_itself_ = false;
+  set_own_geometry(QRect(normal_place_, minimumSize()));
 }
 
 void ZumiWindow::closeEvent(QCloseEvent* event) {

@@ -45,6 +45,7 @@ class ZumiWindow final : public QWidget, private Controls {
   void place_on_screen();
   void centre_on_screen(const QMargins& frame);
   void move_itself(QPoint place);
+  void set_own_geometry(const QRect& geometry);
   void settle_placement();
   void keep_normal_state();
   void end_program_without_window();
