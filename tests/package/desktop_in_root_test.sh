@@ -313,9 +313,21 @@ close_by_desktop() {
   esac
 }
 
+# Once the program has ended after `how`: its exit status must be 0.
+check_exit_status() {
+  local how=$1 status=0
+  wait "$pid" || status=$?
+  pid=
+  if [ "$status" -eq 0 ]; then
+    pass "$how ended the program with status 0"
+  else
+    fail "$how ended the program with status $status: $(cat /tmp/zumiras.log)"
+  fi
+}
+
 # Ends the program through the desktop; it must end with status 0.
 check_closed_by_desktop() {
-  local what=$1 status=0
+  local what=$1
   close_by_desktop || true
   if ! timeout 15 tail --pid="$pid" -f /dev/null; then
     kill -9 "$pid" 2>/dev/null || true
@@ -324,13 +336,7 @@ check_closed_by_desktop() {
     fail "$what: still running 15 s after the desktop's close"
     return 0
   fi
-  wait "$pid" || status=$?
-  pid=
-  if [ "$status" -eq 0 ]; then
-    pass "$what: the desktop's close ended the program with status 0"
-  else
-    fail "$what: the desktop's close ended the program with status $status: $(cat /tmp/zumiras.log)"
-  fi
+  check_exit_status "$what: the desktop's close"
 }
 
 maximise() {
@@ -376,7 +382,7 @@ click_at() {  # x y clicks
 # the double click has had its effect, wherever the window then is, framed as
 # it was at rest (a maximised window may lose its border; the box stays).
 check_close_box() {
-  local now status=0 point
+  local now point
   now=$(client_geometry)
   [ -n "$now" ] || { fail "the close box: the window is gone"; return 0; }
   read -r x y w h <<<"$now"
@@ -390,13 +396,7 @@ end the program in 15 s: the pointer may not reach the title bar, so the double 
     check_closed_by_desktop "after the close box did nothing"
     return 0
   fi
-  wait "$pid" || status=$?
-  pid=
-  if [ "$status" -eq 0 ]; then
-    pass "the title bar's close box, clicked, ended the program with status 0"
-  else
-    fail "the title bar's close box ended the program with status $status: $(cat /tmp/zumiras.log)"
-  fi
+  check_exit_status "the title bar's close box, clicked,"
 }
 
 start_program
