@@ -19,7 +19,28 @@ screenshots=$3
 # The scratch folders first, so that the services the bus starts use them too.
 if [ -z "${ZUMIRAS_DESKTOP_WORK:-}" ]; then
   work=$(mktemp -d)
-  trap 'rm -rf -- "$work"' EXIT
+  # Services the bus started (xfconfd, KDE's) may outlive it and still write
+  # into the scratch folders: they carry its environment, and are ended first.
+  bus_services() {
+    local environ
+    for environ in /proc/[0-9]*/environ; do
+      if grep -qzx "ZUMIRAS_DESKTOP_WORK=$work" "$environ" 2>/dev/null; then
+        environ=${environ#/proc/}
+        echo "${environ%/environ}"
+      fi
+    done
+  }
+  end_bus_services() {
+    local services
+    for _ in $(seq 50); do
+      services=$(bus_services)
+      [ -n "$services" ] || return 0
+      # shellcheck disable=SC2086
+      kill $services 2>/dev/null || true
+      sleep 0.1
+    done
+  }
+  trap 'end_bus_services; rm -rf -- "$work"' EXIT
   trap 'exit 1' INT TERM
   export HOME=$work/home XDG_CONFIG_HOME=$work/config XDG_CACHE_HOME=$work/cache
   export XDG_DATA_HOME=$work/data XDG_RUNTIME_DIR=$work/runtime
