@@ -178,11 +178,34 @@ QRect logical(const QRect& pixels, qreal ratio) {
           qRound(pixels.height() / ratio)};
 }
 
-}  // namespace
+// The names the window managers known here give their check windows.
+constexpr std::string_view kWlrootsName = "wlroots wm";
+constexpr std::string_view kWestonName = "Weston WM";
 
-std::optional<QMargins> frame_margins_before_mapping(QWidget& window) {
-  xcb_connection_t* connection = connection_of_application();
-  if (connection == nullptr) return std::nullopt;
+xcb_window_t default_root(xcb_connection_t* connection) {
+  return xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+}
+
+// The name the running window manager gives its check window; empty when none
+// runs or it gives none.
+std::string window_manager_name(xcb_connection_t* connection) {
+  const xcb_atom_t check_atom = existing_atom(connection, kAtomNames[SupportingWmCheck]);
+  const xcb_atom_t name_atom = existing_atom(connection, kAtomNames[WmName]);
+  const xcb_atom_t utf8 = existing_atom(connection, kAtomNames[Utf8String]);
+  if (check_atom == kNoAtom || name_atom == kNoAtom || utf8 == kNoAtom) return {};
+  const auto check = property(connection, default_root(connection), check_atom, XCB_ATOM_WINDOW);
+  if (check.size() != 1) return {};
+  return utf8_property(connection, check[0], name_atom, utf8);
+}
+
+QMargins logical(const QMargins& pixels, qreal ratio) {
+  return {qRound(pixels.left() / ratio), qRound(pixels.top() / ratio),
+          qRound(pixels.right() / ratio), qRound(pixels.bottom() / ratio)};
+}
+
+// The frame the window manager estimates it will put around `window`, asked
+// for with _NET_REQUEST_FRAME_EXTENTS.
+std::optional<QMargins> estimated_frame(xcb_connection_t* connection, QWidget& window) {
   const auto atoms = existing_atoms(connection);
   if (!atoms) return std::nullopt;
   const auto id = static_cast<xcb_window_t>(window.winId());
@@ -193,26 +216,135 @@ std::optional<QMargins> frame_margins_before_mapping(QWidget& window) {
   request_frame_extents(connection, root, id, (*atoms)[RequestFrameExtents]);
   const auto extents = await_frame_extents(connection, id, (*atoms)[FrameExtents]);
   if (extents.empty()) return std::nullopt;
-  // Left, right, top, bottom, in the screen's pixels.
+  // Left, right, top, bottom.
+  return logical(QMargins(static_cast<int>(extents[0]), static_cast<int>(extents[2]),
+                          static_cast<int>(extents[1]), static_cast<int>(extents[3])),
+                 window.devicePixelRatioF());
+}
+
+// Which pixels of a line of a window, one pixel wide or high, are opaque; empty
+// when the window cannot be read. Only windows 32 bits deep have an alpha
+// channel, the top byte of each pixel; in others, every pixel is opaque.
+std::vector<bool> opaque_pixels(xcb_connection_t* connection, xcb_window_t window,
+                                const QRect& line) {
+  xcb_generic_error_t* error = nullptr;
+  const auto image = own(xcb_get_image_reply(
+      connection,
+      xcb_get_image(connection, XCB_IMAGE_FORMAT_Z_PIXMAP, window,
+                    static_cast<std::int16_t>(line.x()), static_cast<std::int16_t>(line.y()),
+                    static_cast<std::uint16_t>(line.width()),
+                    static_cast<std::uint16_t>(line.height()), ~0U),
+      &error));
+  std::free(error);
+  const auto count = static_cast<std::size_t>(line.width() * line.height());
+  if (!image) return {};
+  if (image->depth != 32) return std::vector<bool>(count, true);
+  if (static_cast<std::size_t>(xcb_get_image_data_length(image.get())) != 4 * count) return {};
+  const std::uint8_t* data = xcb_get_image_data(image.get());
+  const bool alpha_first = xcb_get_setup(connection)->image_byte_order == XCB_IMAGE_ORDER_MSB_FIRST;
+  std::vector<bool> opaque(count);
+  for (std::size_t i = 0; i < count; ++i) opaque[i] = data[4 * i + (alpha_first ? 0 : 3)] == 0xff;
+  return opaque;
+}
+
+// How many opaque pixels of a line follow one another from `start` on, going
+// `step` (1 or -1) at a time.
+int opaque_run(const std::vector<bool>& opaque, int start, int step) {
+  int length = 0;
+  for (int i = start;
+       i >= 0 && i < static_cast<int>(opaque.size()) && opaque[static_cast<std::size_t>(i)];
+       i += step) {
+    ++length;
+  }
+  return length;
+}
+
+// The frame as the window manager has drawn it in `holder` around `client`
+// (both in the holder's own coordinates): the opaque band that surrounds the
+// client, read along the lines through the client's middle. Weston draws a
+// translucent shadow around it. Nothing until it is drawn on every side.
+std::optional<QRect> drawn_frame(xcb_connection_t* connection, xcb_window_t holder, QSize size,
+                                 const QRect& client) {
+  const auto row =
+      opaque_pixels(connection, holder, QRect(0, client.center().y(), size.width(), 1));
+  const auto column =
+      opaque_pixels(connection, holder, QRect(client.center().x(), 0, 1, size.height()));
+  if (row.empty() || column.empty()) return std::nullopt;
+  const QMargins band(
+      opaque_run(row, client.left() - 1, -1), opaque_run(column, client.top() - 1, -1),
+      opaque_run(row, client.right() + 1, 1), opaque_run(column, client.bottom() + 1, 1));
+  if (band.left() == 0 || band.top() == 0 || band.right() == 0 || band.bottom() == 0) {
+    return std::nullopt;
+  }
+  return client.marginsAdded(band);
+}
+
+// The probe, once the window manager has framed it and drawn its frame: the
+// probe and the frame, in the coordinates of the window holding the probe.
+std::optional<Framed> await_drawn_frame(xcb_connection_t* connection, xcb_window_t probe) {
+  using namespace std::chrono_literals;
+  const auto deadline = std::chrono::steady_clock::now() + 1s;
+  while (std::chrono::steady_clock::now() < deadline) {
+    const xcb_window_t holder = top_level_of(connection, probe);
+    const auto holder_rect = holder != probe ? rect_on_root(connection, holder) : std::nullopt;
+    const auto client = holder_rect ? rect_on_root(connection, probe) : std::nullopt;
+    if (client) {
+      const QRect inside = client->translated(-holder_rect->topLeft());
+      if (const auto frame = drawn_frame(connection, holder, holder_rect->size(), inside)) {
+        return Framed{inside, *frame};
+      }
+    }
+    std::this_thread::sleep_for(1ms);
+  }
+  return std::nullopt;
+}
+
+// Learns what frame Weston puts around a window from a probe: a plain window of
+// `window`'s size, asking to be out of every screen's sight (they all lie right
+// of and below the root's origin). Weston frames it at the root's origin, where
+// the frame can be read, and shows it only where it asked to be. It puts the
+// frame, not the window, where a window asks to be.
+std::optional<Placement> probe_placement(xcb_connection_t* connection, QWidget& window) {
   const qreal ratio = window.devicePixelRatioF();
-  const auto logical = [ratio](std::uint32_t pixels) { return qRound(pixels / ratio); };
-  return QMargins(logical(extents[0]), logical(extents[2]), logical(extents[1]),
-                  logical(extents[3]));
+  const QSize size = window.size() * ratio;
+  constexpr int kOutOfSight = 1000;  // more than any frame adds
+  const QPoint asked(-size.width() - kOutOfSight, -size.height() - kOutOfSight);
+  const xcb_window_t probe = xcb_generate_id(connection);
+  const auto failed = own(xcb_request_check(
+      connection,
+      xcb_create_window_checked(
+          connection, XCB_COPY_FROM_PARENT, probe, default_root(connection),
+          static_cast<std::int16_t>(asked.x()), static_cast<std::int16_t>(asked.y()),
+          static_cast<std::uint16_t>(size.width()), static_cast<std::uint16_t>(size.height()), 0,
+          XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, 0, nullptr)));
+  if (failed) return std::nullopt;
+  xcb_map_window(connection, probe);
+  xcb_flush(connection);
+  const auto framed = await_drawn_frame(connection, probe);
+  xcb_destroy_window(connection, probe);
+  xcb_flush(connection);
+  if (!framed) return std::nullopt;
+  const QRect& client = framed->window;
+  const QRect& frame = framed->frame;
+  const QMargins pixels(client.left() - frame.left(), client.top() - frame.top(),
+                        frame.right() - client.right(), frame.bottom() - client.bottom());
+  const QMargins margins = logical(pixels, ratio);
+  return Placement{margins, QPoint(margins.left(), margins.top())};
+}
+
+}  // namespace
+
+std::optional<Placement> placement_before_mapping(QWidget& window) {
+  xcb_connection_t* connection = connection_of_application();
+  if (connection == nullptr) return std::nullopt;
+  if (window_manager_name(connection) == kWestonName) return probe_placement(connection, window);
+  if (const auto frame = estimated_frame(connection, window)) return Placement{*frame, QPoint()};
+  return std::nullopt;
 }
 
 bool window_manager_places_unframed() {
   xcb_connection_t* connection = connection_of_application();
-  if (connection == nullptr) return false;
-  const xcb_atom_t check_atom = existing_atom(connection, kAtomNames[SupportingWmCheck]);
-  const xcb_atom_t name_atom = existing_atom(connection, kAtomNames[WmName]);
-  const xcb_atom_t utf8 = existing_atom(connection, kAtomNames[Utf8String]);
-  if (check_atom == kNoAtom || name_atom == kNoAtom || utf8 == kNoAtom) return false;
-  const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
-  const auto check = property(connection, root, check_atom, XCB_ATOM_WINDOW);
-  if (check.size() != 1) return false;
-  // The name wlroots gives its window manager's check window.
-  constexpr std::string_view kWlrootsName = "wlroots wm";
-  return utf8_property(connection, check[0], name_atom, utf8) == kWlrootsName;
+  return connection != nullptr && window_manager_name(connection) == kWlrootsName;
 }
 
 std::optional<Framed> framed_geometry(QWidget& window) {

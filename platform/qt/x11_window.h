@@ -6,18 +6,34 @@
 
 #include <QByteArray>
 #include <QMargins>
+#include <QPoint>
 #include <QRect>
 #include <QWidget>
 #include <optional>
 
 namespace zumiras::x11 {
 
-// The frame the running window manager says it will put around `window`, asked
-// for (_NET_REQUEST_FRAME_EXTENTS) while the window is not yet mapped, so that
-// it can be placed frame included before it is first seen. Creates the native
-// window to ask. Nothing when not on X11, when no window manager runs or offers
-// the estimate, or when it does not answer within a second.
-std::optional<QMargins> frame_margins_before_mapping(QWidget& window);
+// How the running window manager will frame and place `window` when it first
+// maps it: the frame it will put around the window, and how far from where the
+// window asks to be it will put the window itself. Asked for while the window
+// is not yet mapped, so that it can be placed frame included before it is
+// first seen:
+//   - where the window manager offers an estimate of its frame
+//     (_NET_REQUEST_FRAME_EXTENTS), the frame is its answer, and the window is
+//     put where it asks. Creates the native window to ask.
+//   - Weston's X window manager offers none, nor says anything of the frame
+//     once it is there, puts the frame (not the window) where the window first
+//     asks, and ignores the window's later moves. The frame is learnt from a
+//     probe: a plain window of the same size, mapped out of every screen's
+//     sight, and destroyed once Weston has drawn its frame around it. The
+//     native window is not created: Weston would move it while unmapped.
+// Nothing when not on X11, when no window manager runs, or when it offers
+// neither or does not answer within a second.
+struct Placement {
+  QMargins frame;
+  QPoint shift;
+};
+std::optional<Placement> placement_before_mapping(QWidget& window);
 
 // Whether the X window manager is wlroots' own, which the compositors built on
 // wlroots run for XWayland (labwc, Raspberry Pi OS's desktop; sway): it keeps

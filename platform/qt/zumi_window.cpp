@@ -214,29 +214,31 @@ void ZumiWindow::chain_focus_cycle() {
   }
 }
 
-// Centred with its frame, where the window manager says beforehand what frame
-// it adds. A compositor whose X window manager keeps no frame in X (wlroots'
-// own: labwc, sway) says nothing of it, before or after, and places new windows
-// itself, centred by default: it is left to do so, as a window asking for no
-// place of its own. Elsewhere the window is centred as if it had no frame, and
-// again once the X server shows the frame (settle_placement).
+// Centred with its frame, where the window manager tells or shows beforehand
+// what frame it adds and where it puts the window. A compositor whose X window
+// manager keeps no frame in X (wlroots' own: labwc, sway) says nothing of it,
+// before or after, and places new windows itself, centred by default: it is
+// left to do so, as a window asking for no place of its own. Elsewhere the
+// window is centred as if it had no frame, and again once the X server shows
+// the frame (settle_placement).
 void ZumiWindow::place_on_screen() {
-  if (const auto frame = x11::frame_margins_before_mapping(*this)) {
-    centre_on_screen(*frame);
+  if (const auto placement = x11::placement_before_mapping(*this)) {
+    centre_on_screen(placement->frame, placement->shift);
   } else if (x11::window_manager_places_unframed()) {
     placing_ = false;
   } else {
-    centre_on_screen(QMargins());
+    centre_on_screen(QMargins(), QPoint());
   }
 }
 
-// Places the window, in its own coordinates, so that the window with `frame`
-// around it is centred on the screen's free area.
-void ZumiWindow::centre_on_screen(const QMargins& frame) {
+// Places the window so that, with `frame` around it, it is centred on the
+// screen's free area, once the window manager has put it `shift` away from
+// where it asks to be.
+void ZumiWindow::centre_on_screen(const QMargins& frame, QPoint shift) {
   const QScreen* screen = this->screen();
   if (screen == nullptr) return;
   const QRect framed = rect().marginsAdded(frame);
-  move_itself(screen->availableGeometry().center() - framed.center());
+  move_itself(screen->availableGeometry().center() - framed.center() - shift);
   normal_place_ = asked_;
 }
 

@@ -43,7 +43,7 @@ class ZumiWindow final : public QWidget, private Controls {
   void name_for_screen_readers(QWidget* widget, std::string_view name);
   void chain_focus_cycle();
   void place_on_screen();
-  void centre_on_screen(const QMargins& frame);
+  void centre_on_screen(const QMargins& frame, QPoint shift);
   void move_itself(QPoint place);
   void set_own_geometry(const QRect& geometry);
   void settle_placement();

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Under tests/linux/with-weston --xwayland, a Wayland session with an X server
 # (DISPLAY and WAYLAND_DISPLAY both set): the program takes the X server, where
-# Weston's X window manager frames it with a close box and no other button.
+# Weston's X window manager frames it with a close box and no other button,
+# and the window with that frame, as it is drawn, is centred on the screen.
 # "Salir" ends it with status 0, and so does the window manager's close box.
 # A screenshot in the given folder.
 set -euo pipefail
@@ -46,8 +47,46 @@ start() {
   fail "the window was not framed, or did not come to rest, within 20 s"
 }
 
+# How far the frame, as drawn on the screenshot, reaches out from the client
+# area along a line of it: the light pixels next to the client area, on the
+# side before `from` or from `to` on (the other given as -1).
+#   frame_reach CROP FROM TO
+frame_reach() {
+  convert "$work/screen.png" -crop "$1" +repage -colorspace Gray -depth 8 gray:- |
+    od -An -v -tu1 -w1 | awk -v from="$2" -v to="$3" '
+      { light[NR - 1] = $1 >= 179 }
+      END {
+        n = 0
+        if (from >= 0) while (from - n - 1 >= 0 && light[from - n - 1]) n++
+        else while ((to + n) in light && light[to + n]) n++
+        print n
+      }'
+}
+
+# Weston publishes no frame, so the test measures what a person sees: Weston's
+# frame is light, its shadow and its background dark. Twice the distance of the
+# drawn frame's centre from the screen's, within 2 px; the area Weston's panel
+# covers is not the program's to know.
+check_centred() {
+  # The column clear of the caption's text, the icon and the close box.
+  local row=1024x1+0+$((y + 155 / 2)) column=1x768+$((x + 100))+0
+  local left top right bottom
+  left=$(frame_reach "$row" "$x" -1)
+  right=$(frame_reach "$row" -1 $((x + 337)))
+  top=$(frame_reach "$column" "$y" -1)
+  bottom=$(frame_reach "$column" -1 $((y + 155)))
+  local width=$((left + 337 + right)) height=$((top + 155 + bottom))
+  local off_x=$((2 * (x - left) + width - 1024)) off_y=$((2 * (y - top) + height - 768))
+  local text="the frame drawn ${width}x${height} at $((x - left)),$((y - top)) around the client area at $x,$y"
+  { ((left > 0 && top > 0 && right > 0 && bottom > 0)) &&
+    ((off_x >= -4 && off_x <= 4 && off_y >= -4 && off_y <= 4)); } ||
+    fail "not centred within 2 px: $text, its centre $((off_x / 2)),$((off_y / 2)) px off"
+  echo "ok: centred: $text"
+}
+
 start
 echo "ok: the program took Weston's X server $XWAYLAND_DISPLAY; its window is at $x,$y"
+check_centred
 # Weston's frame: the caption centred, the close box (found by start) at the
 # right end; the other buttons would stand just left of it.
 cp "$work/screen.png" "$screenshots/weston-xwayland.png"
