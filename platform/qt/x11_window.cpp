@@ -114,13 +114,15 @@ bool window_manager_estimates_frames(xcb_connection_t* connection, xcb_window_t 
          supported.end();
 }
 
-void request_frame_extents(xcb_connection_t* connection, xcb_window_t root, xcb_window_t window,
-                           xcb_atom_t request) {
+// A request about `window` to the window manager, as EWMH has them sent.
+void ask_window_manager(xcb_connection_t* connection, xcb_window_t root, xcb_window_t window,
+                        xcb_atom_t request, const std::array<std::uint32_t, 5>& data = {}) {
   xcb_client_message_event_t message{};
   message.response_type = XCB_CLIENT_MESSAGE;
   message.format = 32;
   message.window = window;
   message.type = request;
+  std::copy(data.begin(), data.end(), message.data.data32);
   xcb_send_event(connection, 0, root,
                  XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
                  reinterpret_cast<const char*>(&message));
@@ -213,7 +215,7 @@ std::optional<QMargins> estimated_frame(xcb_connection_t* connection, QWidget& w
   if (root == kNoWindow || !window_manager_estimates_frames(connection, root, *atoms)) {
     return std::nullopt;
   }
-  request_frame_extents(connection, root, id, (*atoms)[RequestFrameExtents]);
+  ask_window_manager(connection, root, id, (*atoms)[RequestFrameExtents]);
   const auto extents = await_frame_extents(connection, id, (*atoms)[FrameExtents]);
   if (extents.empty()) return std::nullopt;
   // Left, right, top, bottom.
@@ -345,6 +347,25 @@ std::optional<Placement> placement_before_mapping(QWidget& window) {
 bool window_manager_places_unframed() {
   xcb_connection_t* connection = connection_of_application();
   return connection != nullptr && window_manager_name(connection) == kWlrootsName;
+}
+
+void ask_to_leave_maximised_and_full_screen(QWidget& window) {
+  xcb_connection_t* connection = connection_of_application();
+  if (connection == nullptr) return;
+  const xcb_atom_t state = existing_atom(connection, "_NET_WM_STATE");
+  if (state == kNoAtom) return;
+  const auto id = static_cast<xcb_window_t>(window.winId());
+  const xcb_window_t root = root_of(connection, id);
+  if (root == kNoWindow) return;
+  // Remove, the two states, and who asks: an application.
+  constexpr std::uint32_t kRemove = 0;
+  constexpr std::uint32_t kApplication = 1;
+  ask_window_manager(connection, root, id, state,
+                     {kRemove, existing_atom(connection, "_NET_WM_STATE_MAXIMIZED_HORZ"),
+                      existing_atom(connection, "_NET_WM_STATE_MAXIMIZED_VERT"), kApplication});
+  ask_window_manager(
+      connection, root, id, state,
+      {kRemove, existing_atom(connection, "_NET_WM_STATE_FULLSCREEN"), kNoAtom, kApplication});
 }
 
 std::optional<Framed> framed_geometry(QWidget& window) {

@@ -42,6 +42,11 @@ std::optional<Placement> placement_before_mapping(QWidget& window);
 // centre them, frame included). False when not on X11.
 bool window_manager_places_unframed();
 
+// Asks the window manager to take `window` out of the maximised and full-screen
+// states (_NET_WM_STATE), whether it says the window is in one or not: Weston's
+// maximises a window on a double click on its title bar and says nothing of it.
+void ask_to_leave_maximised_and_full_screen(QWidget& window);
+
 // Where the window is on the screen and where its frame is, as the X server
 // has them now. The frame is the one the window manager says it has put
 // around the window (_NET_FRAME_EXTENTS); where it says nothing, the window

@@ -296,6 +296,8 @@ bool ZumiWindow::event(QEvent* event) {
   if (event->type() == QEvent::Paint && !painted_) {
     painted_ = true;
     if (placing_) settle_timer_.start();
+  } else if (event->type() == QEvent::Resize && !moving_itself_) {
+    keep_fixed_size();
   } else if (event->type() == QEvent::Move && !moving_itself_) {
     if (!(windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)) &&
         size() == minimumSize()) {
@@ -318,6 +320,22 @@ void ZumiWindow::keep_normal_state() {
   constexpr Qt::WindowStates kRefused = Qt::WindowMaximized | Qt::WindowFullScreen;
   if (!(windowState() & kRefused)) return;
   setWindowState(windowState() & ~kRefused);
+  set_own_geometry(QRect(normal_place_, minimumSize()));
+}
+
+// A window manager may change the window's size with no state to say so
+// (Weston's maximises it on a double click on its title bar), or after the
+// program dropped the state (Weston fills the screen with it all the same).
+// The window asks to be let out of both states and back at its size. A window
+// manager that sizes it again at once, each time, insists on a size of its own
+// (a tiling one may): it is left to it.
+void ZumiWindow::keep_fixed_size() {
+  if (size() == minimumSize()) return;
+  const bool at_once = last_size_restore_.isValid() && last_size_restore_.elapsed() < kInsistingMs;
+  size_restores_at_once_ = at_once ? size_restores_at_once_ + 1 : 0;
+  if (size_restores_at_once_ >= kInsistingRestores) return;
+  last_size_restore_.start();
+  x11::ask_to_leave_maximised_and_full_screen(*this);
   set_own_geometry(QRect(normal_place_, minimumSize()));
 }
 

@@ -3,6 +3,7 @@
 // operations the handlers use. Behaviour and layout live in the core.
 #pragma once
 
+#include <QElapsedTimer>
 #include <QStyle>
 #include <QTimer>
 #include <QWidget>
@@ -48,6 +49,7 @@ class ZumiWindow final : public QWidget, private Controls {
   void set_own_geometry(const QRect& geometry);
   void settle_placement();
   void keep_normal_state();
+  void keep_fixed_size();
   void end_program_without_window();
 
   // The classic look: its sunken 3D frames stay visible on black fields, where
@@ -75,6 +77,11 @@ class ZumiWindow final : public QWidget, private Controls {
   QPoint moved_from_;    // where it was then
   QPoint shift_;         // how far from where it is asked to the window manager puts it
   QPoint normal_place_;  // its place when neither maximised nor full screen
+  // Putting the window back at its size after a window manager changed it.
+  static constexpr int kInsistingMs = 1000;
+  static constexpr int kInsistingRestores = 3;
+  QElapsedTimer last_size_restore_;
+  int size_restores_at_once_ = 0;
 };
 
 }  // namespace zumiras

@@ -2,7 +2,10 @@
 # Under tests/linux/with-weston --xwayland, a Wayland session with an X server
 # (DISPLAY and WAYLAND_DISPLAY both set): the program takes the X server, where
 # Weston's X window manager frames it with a close box and no other button,
-# and the window with that frame, as it is drawn, is centred on the screen.
+# and the window with that frame, as it is drawn, is centred on the screen; a
+# maximise request or a double click on the title bar leaves it at 337x155
+# where it was, and a full-screen request at 337x155 where Weston puts any
+# window leaving full screen.
 # "Salir" ends it with status 0, and so does the window manager's close box.
 # A screenshot in the given folder.
 set -euo pipefail
@@ -13,9 +16,15 @@ source "$(dirname "$0")/program_run.sh"
 
 pointer() { DISPLAY=$HOST_DISPLAY xdotool "$@"; }
 
-client_area_place() {
+# The client area's "x y width height" on the screen.
+client_area() {
   DISPLAY=$XWAYLAND_DISPLAY xwininfo -id "$1" |
-    awk '/Absolute upper-left X/ {x = $4} /Absolute upper-left Y/ {y = $4} END {print x, y}'
+    awk '/Absolute upper-left X/ {x = $4} /Absolute upper-left Y/ {y = $4}
+         /Width:/ {w = $2} /Height:/ {h = $2} END {print x, y, w, h}'
+}
+
+screenshot() {
+  DISPLAY=$HOST_DISPLAY import -window root -crop 1024x768+0+0 +repage "$work/screen.png"
 }
 
 # Lightness of the darkest pixel of a rectangle of the screenshot, 0 to 1.
@@ -23,20 +32,20 @@ darkest() {  # width height x y
   convert "$work/screen.png" -crop "$1x$2+$3+$4" +repage -colorspace Gray -format '%[fx:minima]' info:
 }
 
-# Starts the program and sets x and y, its client area's place on the screen,
+# Starts the program and sets window, and x and y, its client area's place on the screen,
 # once Weston has framed the window and the window has stopped moving: without
 # an estimate of the frame beforehand, the program centres it again once framed.
 start() {
   DISPLAY=$XWAYLAND_DISPLAY env -u QT_QPA_PLATFORM "$program" &
   pid=$!
-  local window place previous=
+  local place previous=
   window=$(DISPLAY=$XWAYLAND_DISPLAY timeout 20 xdotool search --sync --onlyvisible \
     --name '^Zumiras$' | head -n 1 || true)
   [ -n "$window" ] || fail "no window named Zumiras on Weston's X server"
   for ((tenth = 0; tenth < 200; tenth++)); do
-    place=$(client_area_place "$window")
-    read -r x y <<<"$place"
-    DISPLAY=$HOST_DISPLAY import -window root -crop 1024x768+0+0 +repage "$work/screen.png"
+    place=$(client_area "$window")
+    read -r x y _ <<<"$place"
+    screenshot
     # Weston's close box, 28 pixels wide at the frame's right end.
     if [ "$place" = "$previous" ] && [ "$(darkest 20 14 $((x + 313)) $((y - 21)))" = 0 ]; then
       return 0
@@ -64,10 +73,9 @@ frame_reach() {
 }
 
 # Weston publishes no frame, so the test measures what a person sees: Weston's
-# frame is light, its shadow and its background dark. Twice the distance of the
-# drawn frame's centre from the screen's, within 2 px; the area Weston's panel
-# covers is not the program's to know.
-check_centred() {
+# frame is light, its shadow and its background dark. Sets frame, the frame's
+# "x y width height" as drawn around the client area at x,y.
+measure_frame() {
   # The column clear of the caption's text, the icon and the close box.
   local row=1024x1+0+$((y + 155 / 2)) column=1x768+$((x + 100))+0
   local left top right bottom
@@ -75,11 +83,20 @@ check_centred() {
   right=$(frame_reach "$row" -1 $((x + 337)))
   top=$(frame_reach "$column" "$y" -1)
   bottom=$(frame_reach "$column" -1 $((y + 155)))
-  local width=$((left + 337 + right)) height=$((top + 155 + bottom))
-  local off_x=$((2 * (x - left) + width - 1024)) off_y=$((2 * (y - top) + height - 768))
-  local text="the frame drawn ${width}x${height} at $((x - left)),$((y - top)) around the client area at $x,$y"
-  { ((left > 0 && top > 0 && right > 0 && bottom > 0)) &&
-    ((off_x >= -4 && off_x <= 4 && off_y >= -4 && off_y <= 4)); } ||
+  ((left > 0 && top > 0 && right > 0 && bottom > 0)) ||
+    fail "no frame drawn around the client area at $x,$y ($left $top $right $bottom)"
+  frame="$((x - left)) $((y - top)) $((left + 337 + right)) $((top + 155 + bottom))"
+}
+
+# Twice the distance of the drawn frame's centre from the screen's, within
+# 2 px; the area Weston's panel covers is not the program's to know.
+check_centred() {
+  local fx fy fw fh
+  measure_frame
+  read -r fx fy fw fh <<<"$frame"
+  local off_x=$((2 * fx + fw - 1024)) off_y=$((2 * fy + fh - 768))
+  local text="the frame drawn ${fw}x$fh at $fx,$fy around the client area at $x,$y"
+  ((off_x >= -4 && off_x <= 4 && off_y >= -4 && off_y <= 4)) ||
     fail "not centred within 2 px: $text, its centre $((off_x / 2)),$((off_y / 2)) px off"
   echo "ok: centred: $text"
 }
@@ -94,6 +111,55 @@ lightness=$(darkest 75 14 $((x + 230)) $((y - 22)))
 awk -v l="$lightness" 'BEGIN {exit !(l > 0.8)}' ||
   fail "something is drawn between the caption and the close box (lightness $lightness)"
 echo "ok: Weston's frame has a close box and no other button; screenshot $screenshots/weston-xwayland.png"
+
+# After a request of the desktop's, the window stands at 337x155 at x,y moved
+# by dx,dy (what Weston does to any window), its frame drawn as before, once
+# the request has had a moment to take effect; what it showed meanwhile is told.
+check_after() {
+  local what=$1 dx=$2 dy=$3 seen=() now framed=$frame
+  for ((tenth = 0; tenth < 15; tenth++)); do
+    now=$(client_area "$window")
+    [[ " ${seen[*]} " == *" ${now// /,} "* ]] || seen+=("${now// /,}")
+    sleep 0.1
+  done
+  x=$((x + dx)) y=$((y + dy))
+  [ "$now" = "$x $y 337 155" ] ||
+    fail "after $what the client area is at ${now// /,}, not $x,$y,337,155 (seen: ${seen[*]})"
+  screenshot
+  measure_frame
+  [ "${frame#* * }" = "${framed#* * }" ] || fail "after $what the frame is ${frame// /,}"
+  echo "ok: after $what, 337x155 at $x,$y (seen: ${seen[*]})"
+}
+
+wm_request() { DISPLAY=$XWAYLAND_DISPLAY wmctrl -i -r "$@"; }
+measure_frame
+wm_request "$window" -b add,maximized_vert,maximized_horz
+check_after "a maximise request" 0 0
+# Weston maximises a window on a double click on its title bar, fixed size or
+# not, and says nothing of it.
+pointer mousemove $((x + 100)) $((y - 14)) click --repeat 2 --delay 80 1 mousemove 1000 740
+check_after "a double click on the title bar" 0 0
+check_centred
+
+# Weston puts any window leaving full screen up and left of where it was, by
+# its shadow's width: an ordinary window's move (xmessage's) is the one asked.
+DISPLAY=$XWAYLAND_DISPLAY xmessage -geometry 200x60+40+60 -name reference -title reference \
+  reference &
+reference_pid=$!
+reference=$(DISPLAY=$XWAYLAND_DISPLAY timeout 20 xdotool search --sync --onlyvisible \
+  --name '^reference$' | head -n 1 || true)
+[ -n "$reference" ] || fail "xmessage did not appear"
+sleep 0.5
+read -r before_x before_y _ <<<"$(client_area "$reference")"
+wm_request "$reference" -b add,fullscreen
+sleep 0.5
+wm_request "$reference" -b remove,fullscreen
+sleep 0.5
+read -r after_x after_y _ <<<"$(client_area "$reference")"
+kill "$reference_pid"
+echo "ok: Weston moves a window leaving full screen by $((after_x - before_x)),$((after_y - before_y))"
+wm_request "$window" -b add,fullscreen
+check_after "a full-screen request" $((after_x - before_x)) $((after_y - before_y))
 
 # "Salir": Command1 at 24,128 with 65x17 pixels.
 pointer mousemove $((x + 24 + 32)) $((y + 128 + 8)) click 1

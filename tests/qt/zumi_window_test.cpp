@@ -1,6 +1,8 @@
 // The real Qt window, driven through real input events on the offscreen platform.
 #include "platform/qt/zumi_window.h"
 
+#include <xcb/xcb.h>
+
 #include <QAbstractItemView>
 #include <QAccessible>
 #include <QClipboard>
@@ -13,6 +15,9 @@
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
+#include <cstdint>
+#include <cstdlib>
 #include <memory>
 
 #include "directory/directory.h"
@@ -27,6 +32,61 @@ constexpr ControlId kDisplayFields[] = {ControlId::RX, ControlId::TX, ControlId:
                                         ControlId::Nom, ControlId::Ciu};
 
 QColor qt_color(zumiras::Rgb rgb) { return QColor(rgb.red, rgb.green, rgb.blue); }
+
+xcb_connection_t* x11Connection() {
+  const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+  return QGuiApplication::platformName() == QLatin1String("xcb") && x11 != nullptr
+             ? x11->connection()
+             : nullptr;
+}
+
+// Resizes a window as a window manager does, behind Qt's back: on X, through
+// the X server (no window manager runs in the tests); elsewhere, as the
+// platform's own change.
+void resizeFromOutside(QWindow& window, QSize size) {
+  xcb_connection_t* connection = x11Connection();
+  if (connection == nullptr) {
+    window.resize(size);
+    return;
+  }
+  const std::uint32_t values[] = {static_cast<std::uint32_t>(size.width()),
+                                  static_cast<std::uint32_t>(size.height())};
+  xcb_configure_window(connection, static_cast<xcb_window_t>(window.winId()),
+                       XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT, values);
+  xcb_flush(connection);
+}
+
+// The window's size as the X server has it, once Qt's requests have reached
+// it; elsewhere, as the platform has it.
+QSize sizeOnTheScreen(QWindow& window) {
+  xcb_connection_t* connection = x11Connection();
+  if (connection == nullptr) return window.size();
+  std::unique_ptr<xcb_get_geometry_reply_t, decltype(&std::free)> geometry(
+      xcb_get_geometry_reply(
+          connection, xcb_get_geometry(connection, static_cast<xcb_window_t>(window.winId())),
+          nullptr),
+      &std::free);
+  return geometry ? QSize(geometry->width, geometry->height) : QSize();
+}
+
+// Counts the times a widget is resized to a size other than its fixed one.
+class OtherSizesTold final : public QObject {
+ public:
+  int count() const { return count_; }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    // The widget's size: on X, Qt may tell the earlier one in the event.
+    if (event->type() == QEvent::Resize &&
+        static_cast<QWidget*>(watched)->size() != QSize(337, 155)) {
+      ++count_;
+    }
+    return QObject::eventFilter(watched, event);
+  }
+
+ private:
+  int count_ = 0;
+};
 
 }  // namespace
 
@@ -52,6 +112,8 @@ class ZumiWindowTest : public QObject {
   void windowCannotBeResized();
   void neverMaximisedNorFullScreen_data();
   void neverMaximisedNorFullScreen();
+  void sizeSetByTheWindowManagerIsUndone_data();
+  void sizeSetByTheWindowManagerIsUndone();
   void coloursAsSeen();
   void textBoxesShowTheirSunkenBorder();
   void fontsFollowTheTable();
@@ -344,6 +406,39 @@ void ZumiWindowTest::neverMaximisedNorFullScreen() {
            Qt::WindowStates());
   QTRY_COMPARE(window_->geometry(), placed);
   QCOMPARE(window_->size(), QSize(337, 155));
+}
+
+// A window manager resizing the window with no state to say so, as Weston's
+// does on a double click on its title bar: once, twice, and again each time
+// the window puts itself back, as a tiling window manager might insist, which
+// it is then left to do.
+void ZumiWindowTest::sizeSetByTheWindowManagerIsUndone_data() {
+  QTest::addColumn<int>("resizes");
+  QTest::addColumn<int>("undone");
+  QTest::newRow("once") << 1 << 1;
+  QTest::newRow("twice at once") << 2 << 2;
+  QTest::newRow("insisting") << 4 << 3;
+}
+
+void ZumiWindowTest::sizeSetByTheWindowManagerIsUndone() {
+  QFETCH(int, resizes);
+  QFETCH(int, undone);
+  // Qt on X, with no window manager, may not pass on a second resize that
+  // follows the window's own: a real window manager's are in the Weston test.
+  if (resizes > 1 && x11Connection() != nullptr) QSKIP("repeated resizes are tried offscreen");
+  showAndActivate();
+  const QRect placed = window_->geometry();
+  const QSize imposed(1012, 703);
+  OtherSizesTold told;
+  window_->installEventFilter(&told);
+  for (int i = 1; i <= resizes; ++i) {
+    resizeFromOutside(*window_->windowHandle(), imposed);
+    QTRY_COMPARE(told.count(), i);
+    const QSize expected = i <= undone ? placed.size() : imposed;
+    QTRY_COMPARE(sizeOnTheScreen(*window_->windowHandle()), expected);
+    QTRY_COMPARE(window_->size(), expected);
+    if (i <= undone) QCOMPARE(window_->geometry(), placed);
+  }
 }
 
 // Samples the rendered window, where a person looks, not the palette.
