@@ -283,12 +283,16 @@ std::optional<QRect> drawn_frame(xcb_connection_t* connection, xcb_window_t hold
 
 // The probe, once the window manager has framed it and drawn its frame: the
 // probe and the frame, in the coordinates of the window holding the probe.
-std::optional<Framed> await_drawn_frame(xcb_connection_t* connection, xcb_window_t probe) {
+// Nothing once the frame is where the probe asked to be, out of sight, where
+// it cannot be read.
+std::optional<Framed> await_drawn_frame(xcb_connection_t* connection, xcb_window_t probe,
+                                        QPoint asked) {
   using namespace std::chrono_literals;
   const auto deadline = std::chrono::steady_clock::now() + 1s;
   while (std::chrono::steady_clock::now() < deadline) {
     const xcb_window_t holder = top_level_of(connection, probe);
     const auto holder_rect = holder != probe ? rect_on_root(connection, holder) : std::nullopt;
+    if (holder_rect && holder_rect->contains(asked)) return std::nullopt;
     const auto client = holder_rect ? rect_on_root(connection, probe) : std::nullopt;
     if (client) {
       const QRect inside = client->translated(-holder_rect->topLeft());
@@ -322,7 +326,7 @@ std::optional<Placement> probe_placement(xcb_connection_t* connection, QWidget& 
   if (failed) return std::nullopt;
   xcb_map_window(connection, probe);
   xcb_flush(connection);
-  const auto framed = await_drawn_frame(connection, probe);
+  const auto framed = await_drawn_frame(connection, probe, asked);
   xcb_destroy_window(connection, probe);
   xcb_flush(connection);
   if (!framed) return std::nullopt;
