@@ -149,13 +149,28 @@ reference_pid=$!
 reference=$(DISPLAY=$XWAYLAND_DISPLAY timeout 20 xdotool search --sync --onlyvisible \
   --name '^reference$' | head -n 1 || true)
 [ -n "$reference" ] || fail "xmessage did not appear"
-sleep 0.5
-read -r before_x before_y _ <<<"$(client_area "$reference")"
+# Sets reference_x and reference_y, the reference's place once it is at its
+# own size, 200x60, and at rest.
+reference_place() {
+  local now previous=
+  for ((tenth = 0; tenth < 50; tenth++)); do
+    now=$(client_area "$reference")
+    if [ "$now" = "$previous" ] && [ "${now#* * }" = "200 60" ]; then
+      read -r reference_x reference_y _ <<<"$now"
+      return
+    fi
+    previous=$now
+    sleep 0.1
+  done
+  fail "xmessage's window did not come to rest at 200x60: $now"
+}
+reference_place
+before_x=$reference_x before_y=$reference_y
 wm_request "$reference" -b add,fullscreen
 sleep 0.5
 wm_request "$reference" -b remove,fullscreen
-sleep 0.5
-read -r after_x after_y _ <<<"$(client_area "$reference")"
+reference_place
+after_x=$reference_x after_y=$reference_y
 kill "$reference_pid"
 echo "ok: Weston moves a window leaving full screen by $((after_x - before_x)),$((after_y - before_y))"
 wm_request "$window" -b add,fullscreen
