@@ -28,19 +28,21 @@ Owned<Reply> own(Reply* reply) {
 constexpr xcb_atom_t kNoAtom = XCB_ATOM_NONE;
 constexpr xcb_window_t kNoWindow = XCB_WINDOW_NONE;
 
-enum Atom : std::size_t {
-  SupportingWmCheck,
-  Supported,
-  RequestFrameExtents,
-  FrameExtents,
-  WmName,
-  Utf8String,
-  kAtoms
-};
+// The names the window managers known here give their check windows.
+constexpr std::string_view kWlrootsName = "wlroots wm";
+constexpr std::string_view kWestonName = "Weston WM";
 
-constexpr std::array<std::string_view, kAtoms> kAtomNames = {
-    "_NET_SUPPORTING_WM_CHECK", "_NET_SUPPORTED", "_NET_REQUEST_FRAME_EXTENTS",
-    "_NET_FRAME_EXTENTS",       "_NET_WM_NAME",   "UTF8_STRING"};
+// Qt's connection to the X server, when the window is on one.
+xcb_connection_t* connection_of_application() {
+  // Qt's offscreen platform offers the interface too, without a connection.
+  const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+  if (QGuiApplication::platformName() != QLatin1String("xcb") || x11 == nullptr) return nullptr;
+  return x11->connection();
+}
+
+xcb_window_t default_root(xcb_connection_t* connection) {
+  return xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+}
 
 // An atom by its name, if it exists: a window manager that knows it has made it.
 xcb_atom_t existing_atom(xcb_connection_t* connection, std::string_view name) {
@@ -51,96 +53,89 @@ xcb_atom_t existing_atom(xcb_connection_t* connection, std::string_view name) {
   return reply ? reply->atom : kNoAtom;
 }
 
-// Only atoms that exist: a window manager that knows one has made it.
-std::optional<std::array<xcb_atom_t, kAtoms>> existing_atoms(xcb_connection_t* connection) {
-  std::array<xcb_intern_atom_cookie_t, kAtoms> cookies{};
-  for (std::size_t i = 0; i < kAtoms; ++i) {
-    cookies[i] = xcb_intern_atom(connection, 1, static_cast<std::uint16_t>(kAtomNames[i].size()),
-                                 kAtomNames[i].data());
-  }
-  std::array<xcb_atom_t, kAtoms> atoms{};
-  bool all_exist = true;
-  for (std::size_t i = 0; i < kAtoms; ++i) {
-    const auto reply = own(xcb_intern_atom_reply(connection, cookies[i], nullptr));
-    atoms[i] = reply ? reply->atom : kNoAtom;
-    all_exist = all_exist && atoms[i] != kNoAtom;
-  }
-  if (!all_exist) return std::nullopt;
-  return atoms;
-}
-
-// A property of 32-bit values; empty when the window or the property is missing.
-// Errors are taken here, so that Qt does not report a window that went away.
-std::vector<std::uint32_t> property(xcb_connection_t* connection, xcb_window_t window,
-                                    xcb_atom_t name, xcb_atom_t type) {
+// A property's values of `format` bits each; nothing when the window or the
+// property is missing, or is of another type. Errors are taken here, so that
+// Qt does not report a window that went away.
+template <typename Value>
+std::vector<Value> property(xcb_connection_t* connection, xcb_window_t window, xcb_atom_t name,
+                            xcb_atom_t type) {
+  if (name == kNoAtom || type == kNoAtom) return {};
   xcb_generic_error_t* error = nullptr;
   const auto reply = own(xcb_get_property_reply(
       connection, xcb_get_property(connection, 0, window, name, type, 0, 1024), &error));
   std::free(error);
-  if (!reply || reply->format != 32 || reply->type != type) return {};
-  const auto* values = static_cast<const std::uint32_t*>(xcb_get_property_value(reply.get()));
+  if (!reply || reply->format != 8 * sizeof(Value) || reply->type != type) return {};
+  const auto* values = static_cast<const Value*>(xcb_get_property_value(reply.get()));
   return {values, values + reply->value_len};
 }
 
-// A text property; empty when the window or the property is missing.
-std::string utf8_property(xcb_connection_t* connection, xcb_window_t window, xcb_atom_t name,
-                          xcb_atom_t type) {
-  xcb_generic_error_t* error = nullptr;
-  const auto reply = own(xcb_get_property_reply(
-      connection, xcb_get_property(connection, 0, window, name, type, 0, 256), &error));
-  std::free(error);
-  if (!reply || reply->format != 8 || reply->type != type) return {};
-  const auto* text = static_cast<const char*>(xcb_get_property_value(reply.get()));
-  return std::string(text, static_cast<std::size_t>(xcb_get_property_value_length(reply.get())));
+std::vector<std::uint32_t> values32(xcb_connection_t* connection, xcb_window_t window,
+                                    xcb_atom_t name, xcb_atom_t type) {
+  return property<std::uint32_t>(connection, window, name, type);
 }
 
-xcb_window_t root_of(xcb_connection_t* connection, xcb_window_t window) {
-  const auto reply =
-      own(xcb_get_geometry_reply(connection, xcb_get_geometry(connection, window), nullptr));
-  return reply ? reply->root : kNoWindow;
-}
-
-// A window manager runs, and says it estimates frames: the check window it
-// names on the root names itself (one that has exited leaves a stale name).
-bool window_manager_estimates_frames(xcb_connection_t* connection, xcb_window_t root,
-                                     const std::array<xcb_atom_t, kAtoms>& atoms) {
-  const auto check = property(connection, root, atoms[SupportingWmCheck], XCB_ATOM_WINDOW);
-  if (check.size() != 1 ||
-      property(connection, check[0], atoms[SupportingWmCheck], XCB_ATOM_WINDOW) != check) {
-    return false;
+// What `check` gives, looked at every millisecond for at most a second: the
+// window manager answers on its own time, and Qt reads the connection's events
+// itself, so a property or a drawing is looked at until it is there.
+template <typename Check>
+auto poll_for_a_second(Check check) -> decltype(check()) {
+  using namespace std::chrono_literals;
+  const auto deadline = std::chrono::steady_clock::now() + 1s;
+  while (std::chrono::steady_clock::now() < deadline) {
+    if (auto found = check()) return found;
+    std::this_thread::sleep_for(1ms);
   }
-  const auto supported = property(connection, root, atoms[Supported], XCB_ATOM_ATOM);
-  return std::find(supported.begin(), supported.end(), atoms[RequestFrameExtents]) !=
-         supported.end();
+  return {};
+}
+
+// _NET_FRAME_EXTENTS' four values (left, right, top, bottom) as margins.
+std::optional<QMargins> margins_of_extents(const std::vector<std::uint32_t>& extents) {
+  if (extents.size() != 4) return std::nullopt;
+  return QMargins(static_cast<int>(extents[0]), static_cast<int>(extents[2]),
+                  static_cast<int>(extents[1]), static_cast<int>(extents[3]));
+}
+
+QRect logical(const QRect& pixels, qreal ratio) {
+  return {qRound(pixels.x() / ratio), qRound(pixels.y() / ratio), qRound(pixels.width() / ratio),
+          qRound(pixels.height() / ratio)};
+}
+
+QMargins logical(const QMargins& pixels, qreal ratio) {
+  return {qRound(pixels.left() / ratio), qRound(pixels.top() / ratio),
+          qRound(pixels.right() / ratio), qRound(pixels.bottom() / ratio)};
+}
+
+// The window manager's check window, when one runs: the window it names on the
+// root names itself (one that has exited leaves a stale name).
+std::optional<xcb_window_t> window_manager_check(xcb_connection_t* connection) {
+  const xcb_atom_t check_atom = existing_atom(connection, "_NET_SUPPORTING_WM_CHECK");
+  const auto check = values32(connection, default_root(connection), check_atom, XCB_ATOM_WINDOW);
+  if (check.size() != 1 || values32(connection, check[0], check_atom, XCB_ATOM_WINDOW) != check) {
+    return std::nullopt;
+  }
+  return check[0];
+}
+
+bool window_manager_supports(xcb_connection_t* connection, std::string_view name) {
+  const xcb_atom_t atom = existing_atom(connection, name);
+  const auto supported = values32(connection, default_root(connection),
+                                  existing_atom(connection, "_NET_SUPPORTED"), XCB_ATOM_ATOM);
+  return atom != kNoAtom && std::find(supported.begin(), supported.end(), atom) != supported.end();
 }
 
 // A request about `window` to the window manager, as EWMH has them sent.
-void ask_window_manager(xcb_connection_t* connection, xcb_window_t root, xcb_window_t window,
-                        xcb_atom_t request, const std::array<std::uint32_t, 5>& data = {}) {
+void ask_window_manager(xcb_connection_t* connection, xcb_window_t window, xcb_atom_t request,
+                        const std::array<std::uint32_t, 5>& data = {}) {
   xcb_client_message_event_t message{};
   message.response_type = XCB_CLIENT_MESSAGE;
   message.format = 32;
   message.window = window;
   message.type = request;
   std::copy(data.begin(), data.end(), message.data.data32);
-  xcb_send_event(connection, 0, root,
+  xcb_send_event(connection, 0, default_root(connection),
                  XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
                  reinterpret_cast<const char*>(&message));
   xcb_flush(connection);
-}
-
-// The answer comes as a property of the window; Qt reads the connection's events
-// itself, so the property is looked at until it is there.
-std::vector<std::uint32_t> await_frame_extents(xcb_connection_t* connection, xcb_window_t window,
-                                               xcb_atom_t extents) {
-  using namespace std::chrono_literals;
-  const auto deadline = std::chrono::steady_clock::now() + 1s;
-  while (std::chrono::steady_clock::now() < deadline) {
-    auto values = property(connection, window, extents, XCB_ATOM_CARDINAL);
-    if (values.size() == 4) return values;
-    std::this_thread::sleep_for(1ms);
-  }
-  return {};
 }
 
 // The window manager's window holding `window`: its ancestor just below the
@@ -165,63 +160,6 @@ std::optional<QRect> rect_on_root(xcb_connection_t* connection, xcb_window_t win
   const int border = geometry->border_width;
   return QRect(place->dst_x - border, place->dst_y - border, geometry->width + 2 * border,
                geometry->height + 2 * border);
-}
-
-// Qt's connection to the X server, when the window is on one.
-xcb_connection_t* connection_of_application() {
-  // Qt's offscreen platform offers the interface too, without a connection.
-  const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-  if (QGuiApplication::platformName() != QLatin1String("xcb") || x11 == nullptr) return nullptr;
-  return x11->connection();
-}
-
-QRect logical(const QRect& pixels, qreal ratio) {
-  return {qRound(pixels.x() / ratio), qRound(pixels.y() / ratio), qRound(pixels.width() / ratio),
-          qRound(pixels.height() / ratio)};
-}
-
-// The names the window managers known here give their check windows.
-constexpr std::string_view kWlrootsName = "wlroots wm";
-constexpr std::string_view kWestonName = "Weston WM";
-
-xcb_window_t default_root(xcb_connection_t* connection) {
-  return xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
-}
-
-// The name the running window manager gives its check window; empty when none
-// runs or it gives none.
-std::string window_manager_name(xcb_connection_t* connection) {
-  const xcb_atom_t check_atom = existing_atom(connection, kAtomNames[SupportingWmCheck]);
-  const xcb_atom_t name_atom = existing_atom(connection, kAtomNames[WmName]);
-  const xcb_atom_t utf8 = existing_atom(connection, kAtomNames[Utf8String]);
-  if (check_atom == kNoAtom || name_atom == kNoAtom || utf8 == kNoAtom) return {};
-  const auto check = property(connection, default_root(connection), check_atom, XCB_ATOM_WINDOW);
-  if (check.size() != 1) return {};
-  return utf8_property(connection, check[0], name_atom, utf8);
-}
-
-QMargins logical(const QMargins& pixels, qreal ratio) {
-  return {qRound(pixels.left() / ratio), qRound(pixels.top() / ratio),
-          qRound(pixels.right() / ratio), qRound(pixels.bottom() / ratio)};
-}
-
-// The frame the window manager estimates it will put around `window`, asked
-// for with _NET_REQUEST_FRAME_EXTENTS.
-std::optional<QMargins> estimated_frame(xcb_connection_t* connection, QWidget& window) {
-  const auto atoms = existing_atoms(connection);
-  if (!atoms) return std::nullopt;
-  const auto id = static_cast<xcb_window_t>(window.winId());
-  const xcb_window_t root = root_of(connection, id);
-  if (root == kNoWindow || !window_manager_estimates_frames(connection, root, *atoms)) {
-    return std::nullopt;
-  }
-  ask_window_manager(connection, root, id, (*atoms)[RequestFrameExtents]);
-  const auto extents = await_frame_extents(connection, id, (*atoms)[FrameExtents]);
-  if (extents.empty()) return std::nullopt;
-  // Left, right, top, bottom.
-  return logical(QMargins(static_cast<int>(extents[0]), static_cast<int>(extents[2]),
-                          static_cast<int>(extents[1]), static_cast<int>(extents[3])),
-                 window.devicePixelRatioF());
 }
 
 // Which pixels of a line of a window, one pixel wide or high, are opaque; empty
@@ -262,11 +200,11 @@ int opaque_run(const std::vector<bool>& opaque, int start, int step) {
 }
 
 // The frame as the window manager has drawn it in `holder` around `client`
-// (both in the holder's own coordinates): the opaque band that surrounds the
+// (in the holder's own coordinates): the opaque band that surrounds the
 // client, read along the lines through the client's middle. Weston draws a
 // translucent shadow around it. Nothing until it is drawn on every side.
-std::optional<QRect> drawn_frame(xcb_connection_t* connection, xcb_window_t holder, QSize size,
-                                 const QRect& client) {
+std::optional<QMargins> drawn_frame(xcb_connection_t* connection, xcb_window_t holder, QSize size,
+                                    const QRect& client) {
   const auto row =
       opaque_pixels(connection, holder, QRect(0, client.center().y(), size.width(), 1));
   const auto column =
@@ -278,39 +216,70 @@ std::optional<QRect> drawn_frame(xcb_connection_t* connection, xcb_window_t hold
   if (band.left() == 0 || band.top() == 0 || band.right() == 0 || band.bottom() == 0) {
     return std::nullopt;
   }
-  return client.marginsAdded(band);
+  return band;
 }
 
-// The probe, once the window manager has framed it and drawn its frame: the
-// probe and the frame, in the coordinates of the window holding the probe.
-// Nothing once the frame is where the probe asked to be, out of sight, where
-// it cannot be read.
-std::optional<Framed> await_drawn_frame(xcb_connection_t* connection, xcb_window_t probe,
-                                        QPoint asked) {
-  using namespace std::chrono_literals;
-  const auto deadline = std::chrono::steady_clock::now() + 1s;
-  while (std::chrono::steady_clock::now() < deadline) {
+// The frame around the probe, once the window manager has framed it and drawn
+// its frame. Nothing once the frame is where the probe asked to be, out of
+// sight, where it cannot be read.
+std::optional<QMargins> await_drawn_frame(xcb_connection_t* connection, xcb_window_t probe,
+                                          QPoint asked) {
+  std::optional<QMargins> frame;
+  bool moved_out_of_sight = false;
+  poll_for_a_second([&]() -> std::optional<bool> {
     const xcb_window_t holder = top_level_of(connection, probe);
     const auto holder_rect = holder != probe ? rect_on_root(connection, holder) : std::nullopt;
-    if (holder_rect && holder_rect->contains(asked)) return std::nullopt;
+    if (holder_rect && holder_rect->contains(asked)) return moved_out_of_sight = true;
     const auto client = holder_rect ? rect_on_root(connection, probe) : std::nullopt;
-    if (client) {
-      const QRect inside = client->translated(-holder_rect->topLeft());
-      if (const auto frame = drawn_frame(connection, holder, holder_rect->size(), inside)) {
-        return Framed{inside, *frame};
-      }
-    }
-    std::this_thread::sleep_for(1ms);
-  }
-  return std::nullopt;
+    if (!client) return std::nullopt;
+    frame = drawn_frame(connection, holder, holder_rect->size(),
+                        client->translated(-holder_rect->topLeft()));
+    if (!frame) return std::nullopt;
+    return true;
+  });
+  return moved_out_of_sight ? std::nullopt : frame;
 }
 
-// Learns what frame Weston puts around a window from a probe: a plain window of
-// `window`'s size, asking to be out of every screen's sight (they all lie right
-// of and below the root's origin). Weston frames it at the root's origin, where
-// the frame can be read, and shows it only where it asked to be. It puts the
-// frame, not the window, where a window asks to be.
-std::optional<Placement> probe_placement(xcb_connection_t* connection, QWidget& window) {
+std::string window_manager_name(xcb_connection_t* connection, xcb_window_t check) {
+  const auto name = property<char>(connection, check, existing_atom(connection, "_NET_WM_NAME"),
+                                   existing_atom(connection, "UTF8_STRING"));
+  return {name.begin(), name.end()};
+}
+
+}  // namespace
+
+WindowManager running_window_manager() {
+  xcb_connection_t* connection = connection_of_application();
+  if (connection == nullptr) return WindowManager::kNone;
+  const auto check = window_manager_check(connection);
+  if (!check) return WindowManager::kNone;
+  const std::string name = window_manager_name(connection, *check);
+  if (name == kWestonName) return WindowManager::kFramesUnseen;
+  if (name == kWlrootsName) return WindowManager::kPlacesWindows;
+  if (window_manager_supports(connection, "_NET_REQUEST_FRAME_EXTENTS")) {
+    return WindowManager::kEstimatesFrames;
+  }
+  return WindowManager::kFramesWhenMapping;
+}
+
+std::optional<QMargins> estimated_frame(QWidget& window) {
+  xcb_connection_t* connection = connection_of_application();
+  if (connection == nullptr) return std::nullopt;
+  const auto id = static_cast<xcb_window_t>(window.winId());
+  const xcb_atom_t extents = existing_atom(connection, "_NET_FRAME_EXTENTS");
+  ask_window_manager(connection, id, existing_atom(connection, "_NET_REQUEST_FRAME_EXTENTS"));
+  const auto frame = poll_for_a_second(
+      [&] { return margins_of_extents(values32(connection, id, extents, XCB_ATOM_CARDINAL)); });
+  if (!frame) return std::nullopt;
+  return logical(*frame, window.devicePixelRatioF());
+}
+
+// Weston frames the probe at the root's origin, where the frame can be read,
+// and shows it only where it asked to be: out of every screen's sight, as they
+// all lie right of and below the root's origin.
+std::optional<QMargins> probed_frame(const QWidget& window) {
+  xcb_connection_t* connection = connection_of_application();
+  if (connection == nullptr) return std::nullopt;
   const qreal ratio = window.devicePixelRatioF();
   const QSize size = window.size() * ratio;
   constexpr int kOutOfSight = 1000;  // more than any frame adds
@@ -326,31 +295,40 @@ std::optional<Placement> probe_placement(xcb_connection_t* connection, QWidget& 
   if (failed) return std::nullopt;
   xcb_map_window(connection, probe);
   xcb_flush(connection);
-  const auto framed = await_drawn_frame(connection, probe, asked);
+  const auto frame = await_drawn_frame(connection, probe, asked);
   xcb_destroy_window(connection, probe);
   xcb_flush(connection);
-  if (!framed) return std::nullopt;
-  const QRect& client = framed->window;
-  const QRect& frame = framed->frame;
-  const QMargins pixels(client.left() - frame.left(), client.top() - frame.top(),
-                        frame.right() - client.right(), frame.bottom() - client.bottom());
-  const QMargins margins = logical(pixels, ratio);
-  return Placement{margins, QPoint(margins.left(), margins.top())};
+  if (!frame) return std::nullopt;
+  return logical(*frame, ratio);
 }
 
-}  // namespace
-
-std::optional<Placement> placement_before_mapping(QWidget& window) {
-  xcb_connection_t* connection = connection_of_application();
-  if (connection == nullptr) return std::nullopt;
-  if (window_manager_name(connection) == kWestonName) return probe_placement(connection, window);
-  if (const auto frame = estimated_frame(connection, window)) return Placement{*frame, QPoint()};
-  return std::nullopt;
+void hold_server() {
+  if (xcb_connection_t* connection = connection_of_application()) xcb_grab_server(connection);
 }
 
-bool window_manager_places_unframed() {
+void release_server() {
   xcb_connection_t* connection = connection_of_application();
-  return connection != nullptr && window_manager_name(connection) == kWlrootsName;
+  if (connection == nullptr) return;
+  xcb_ungrab_server(connection);
+  xcb_flush(connection);
+}
+
+void ask_for_centre_gravity(QWidget& window) {
+  xcb_connection_t* connection = connection_of_application();
+  if (connection == nullptr) return;
+  const auto id = static_cast<xcb_window_t>(window.winId());
+  // ICCCM's WM_SIZE_HINTS: flags first, the window's gravity last.
+  constexpr std::size_t kHintsLength = 18;
+  constexpr std::size_t kGravity = 17;
+  constexpr std::uint32_t kGravityGiven = 1U << 9;
+  auto hints = values32(connection, id, XCB_ATOM_WM_NORMAL_HINTS, XCB_ATOM_WM_SIZE_HINTS);
+  hints.resize(kHintsLength);
+  hints[0] |= kGravityGiven;
+  hints[kGravity] = XCB_GRAVITY_CENTER;
+  xcb_change_property(connection, XCB_PROP_MODE_REPLACE, id, XCB_ATOM_WM_NORMAL_HINTS,
+                      XCB_ATOM_WM_SIZE_HINTS, 32, static_cast<std::uint32_t>(hints.size()),
+                      hints.data());
+  xcb_flush(connection);
 }
 
 void ask_to_leave_maximised_and_full_screen(QWidget& window) {
@@ -359,16 +337,14 @@ void ask_to_leave_maximised_and_full_screen(QWidget& window) {
   const xcb_atom_t state = existing_atom(connection, "_NET_WM_STATE");
   if (state == kNoAtom) return;
   const auto id = static_cast<xcb_window_t>(window.winId());
-  const xcb_window_t root = root_of(connection, id);
-  if (root == kNoWindow) return;
   // Remove, the two states, and who asks: an application.
   constexpr std::uint32_t kRemove = 0;
   constexpr std::uint32_t kApplication = 1;
-  ask_window_manager(connection, root, id, state,
+  ask_window_manager(connection, id, state,
                      {kRemove, existing_atom(connection, "_NET_WM_STATE_MAXIMIZED_HORZ"),
                       existing_atom(connection, "_NET_WM_STATE_MAXIMIZED_VERT"), kApplication});
   ask_window_manager(
-      connection, root, id, state,
+      connection, id, state,
       {kRemove, existing_atom(connection, "_NET_WM_STATE_FULLSCREEN"), kNoAtom, kApplication});
 }
 
@@ -378,23 +354,13 @@ std::optional<Framed> framed_geometry(QWidget& window) {
   const auto id = static_cast<xcb_window_t>(window.winId());
   const auto client = rect_on_root(connection, id);
   if (!client) return std::nullopt;
-  QRect frame;
-  const xcb_atom_t extents_atom = existing_atom(connection, kAtomNames[FrameExtents]);
-  const auto extents = extents_atom != kNoAtom
-                           ? property(connection, id, extents_atom, XCB_ATOM_CARDINAL)
-                           : std::vector<std::uint32_t>{};
-  if (extents.size() == 4) {
-    // Left, right, top, bottom.
-    frame =
-        client->marginsAdded(QMargins(static_cast<int>(extents[0]), static_cast<int>(extents[2]),
-                                      static_cast<int>(extents[1]), static_cast<int>(extents[3])));
-  } else {
-    const auto outer = rect_on_root(connection, top_level_of(connection, id));
-    if (!outer) return std::nullopt;
-    frame = *outer;
-  }
+  const auto extents = margins_of_extents(
+      values32(connection, id, existing_atom(connection, "_NET_FRAME_EXTENTS"), XCB_ATOM_CARDINAL));
+  const auto frame = extents ? client->marginsAdded(*extents)
+                             : rect_on_root(connection, top_level_of(connection, id));
+  if (!frame) return std::nullopt;
   const qreal ratio = window.devicePixelRatioF();
-  return Framed{logical(*client, ratio), logical(frame, ratio)};
+  return Framed{logical(*client, ratio), logical(*frame, ratio)};
 }
 
 bool reports_destruction(const QByteArray& event_type, const void* message, WId window) {

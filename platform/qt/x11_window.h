@@ -1,7 +1,7 @@
-// The things about ZUMI's life under X11 that Qt does not tell: the frame a
-// window manager will put around it, before it is mapped, and where that frame
-// is once it is; and its destruction by another X client. All answer "no" on
-// every other platform.
+// What Qt does not tell of ZUMI's life under X11: which kind of window manager
+// frames it, the frame it will put around the window before it is mapped, where
+// that frame is once it is, and the window's destruction by another X client.
+// Every function answers "nothing" or does nothing on every other platform.
 #pragma once
 
 #include <QByteArray>
@@ -13,34 +13,56 @@
 
 namespace zumiras::x11 {
 
-// How the running window manager will frame and place `window` when it first
-// maps it: the frame it will put around the window, and how far from where the
-// window asks to be it will put the window itself. Asked for while the window
-// is not yet mapped, so that it can be placed frame included before it is
-// first seen:
-//   - where the window manager offers an estimate of its frame
-//     (_NET_REQUEST_FRAME_EXTENTS), the frame is its answer, and the window is
-//     put where it asks. Creates the native window to ask.
-//   - Weston's X window manager offers none, nor says anything of the frame
-//     once it is there, puts the frame (not the window) where the window first
-//     asks, and ignores the window's later moves. The frame is learnt from a
-//     probe: a plain window of the same size, mapped out of every screen's
-//     sight, and destroyed once Weston has drawn its frame around it. The
-//     native window is not created: Weston would move it while unmapped.
-// Nothing when not on X11, when no window manager runs, or when it offers
-// neither or does not answer within a second.
-struct Placement {
-  QMargins frame;
-  QPoint shift;
+// How the running X window manager frames and places a new window; what a
+// program must do to open centred with its frame.
+enum class WindowManager {
+  // Not on X11, or no window manager runs: the window goes where it asks,
+  // unframed.
+  kNone,
+  // Says beforehand what frame it will add (_NET_REQUEST_FRAME_EXTENTS) and
+  // puts the window itself where it asks (Openbox, xfwm4, marco).
+  kEstimatesFrames,
+  // Frames the window as it maps it and tells of the frame only afterwards
+  // (KWin, muffin, mutter): asking with centre gravity, a window manager that
+  // follows ICCCM centres the frame where the window's centre asks to be.
+  kFramesWhenMapping,
+  // Weston's: puts the frame where the window first asks, whatever its
+  // gravity; ignores its later moves; publishes nothing of the frame, which
+  // is learnt from a probe (probed_frame).
+  kFramesUnseen,
+  // wlroots' own, run for XWayland by the compositors built on wlroots (labwc,
+  // sway): keeps no frame in X, and the compositor places new windows by its
+  // own policy, centred, frame included.
+  kPlacesWindows,
 };
-std::optional<Placement> placement_before_mapping(QWidget& window);
 
-// Whether the X window manager is wlroots' own, which the compositors built on
-// wlroots run for XWayland (labwc, Raspberry Pi OS's desktop; sway): it keeps
-// no frame in X, the compositor drawing it on its own side, says nothing of it,
-// and the compositor places new windows by its own policy (labwc's and sway's
-// centre them, frame included). False when not on X11.
-bool window_manager_places_unframed();
+// The one place where the kind is told, from what the window manager says of
+// itself on the root window. Asked once, when the window is first placed.
+WindowManager running_window_manager();
+
+// The frame a window manager of kind kEstimatesFrames says it will put around
+// `window`; nothing when it does not answer within a second. Creates the
+// native window to ask.
+std::optional<QMargins> estimated_frame(QWidget& window);
+
+// The frame Weston's window manager (kFramesUnseen) puts around a window of
+// `window`'s size: learnt from a probe, a plain window of that size mapped out
+// of every screen's sight and destroyed once Weston has drawn its frame around
+// it. Does not create `window`'s native window: Weston would move it while
+// unmapped. Nothing when the frame is not drawn within a second.
+std::optional<QMargins> probed_frame(const QWidget& window);
+
+// Holds every other X client's requests back (a server grab) until
+// release_server(): what a window manager reads of a window as it maps it is
+// then what the program has written by the time it lets go.
+void hold_server();
+void release_server();
+
+// Asks, in `window`'s WM_NORMAL_HINTS, for centre gravity: a window manager
+// that follows ICCCM then centres the frame where the centre of the window's
+// asked place is. Qt writes the hints again on each later move, with its own
+// static gravity: the client area then goes where asked.
+void ask_for_centre_gravity(QWidget& window);
 
 // Asks the window manager to take `window` out of the maximised and full-screen
 // states (_NET_WM_STATE), whether it says the window is in one or not: Weston's
@@ -53,8 +75,7 @@ void ask_to_leave_maximised_and_full_screen(QWidget& window);
 // manager's window that holds this one, the top-level child of the root
 // (some draw a shadow there, as wide on every side). Qt's own frame margins
 // are no substitute: it reads them once and learns of a change only when the
-// window is moved or resized, which framing need not do. Nothing when not on
-// X11.
+// window is moved or resized, which framing need not do.
 struct Framed {
   QRect window;
   QRect frame;

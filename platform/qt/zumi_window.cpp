@@ -10,11 +10,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QStyleFactory>
-#include <QWindow>
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
@@ -146,13 +144,9 @@ ZumiWindow::ZumiWindow() : style_(QStyleFactory::create("Windows")) {
   timer1_.setInterval(kTimer1IntervalMs);
   connect(&timer1_, &QTimer::timeout, this, [this] { main_window_.on_timer1_tick(); });
 
-  settle_timer_.setSingleShot(true);
-  settle_timer_.setInterval(kSettleMs);
-  connect(&settle_timer_, &QTimer::timeout, this, [this] { settle_placement(); });
-
   main_window_.on_load();
   timer1_.start();
-  place_on_screen();
+  placement_.place();
 }
 
 ZumiWindow::~ZumiWindow() = default;
@@ -214,131 +208,6 @@ void ZumiWindow::chain_focus_cycle() {
   }
 }
 
-// Centred with its frame, where the window manager tells or shows beforehand
-// what frame it adds and where it puts the window. A compositor whose X window
-// manager keeps no frame in X (wlroots' own: labwc, sway) says nothing of it,
-// before or after, and places new windows itself, centred by default: it is
-// left to do so, as a window asking for no place of its own. Elsewhere the
-// window is centred as if it had no frame, and again once the X server shows
-// the frame (settle_placement).
-void ZumiWindow::place_on_screen() {
-  if (const auto placement = x11::placement_before_mapping(*this)) {
-    centre_on_screen(placement->frame, placement->shift);
-  } else if (x11::window_manager_places_unframed()) {
-    placing_ = false;
-  } else {
-    centre_on_screen(QMargins(), QPoint());
-  }
-}
-
-// Places the window so that, with `frame` around it, it is centred on the
-// screen's free area, once the window manager has put it `shift` away from
-// where it asks to be.
-void ZumiWindow::centre_on_screen(const QMargins& frame, QPoint shift) {
-  const QScreen* screen = this->screen();
-  if (screen == nullptr) return;
-  const QRect framed = rect().marginsAdded(frame);
-  move_itself(screen->availableGeometry().center() - framed.center() - shift);
-  normal_place_ = asked_;
-}
-
-void ZumiWindow::move_itself(QPoint place) {
-  asked_ = place;
-  set_own_geometry(QRect(place, size()));
-}
-
-// A geometry the program sets, which event() does not take for a person's move.
-void ZumiWindow::set_own_geometry(const QRect& geometry) {
-  moving_itself_ = true;
-  setGeometry(geometry);
-  moving_itself_ = false;
-}
-
-// A window manager frames the window when it maps it, which is before its first
-// paint. When it did not say beforehand what frame it would add (KWin), the
-// window is centred again once framed, frame included, as the X server has it.
-// A window manager may put the window elsewhere than asked, by as much as it did
-// at first, which is allowed for. Each of its answers is looked at in turn, a
-// few times at most; a move that is no answer, such as a person's, ends it.
-void ZumiWindow::settle_placement() {
-  const QScreen* screen = this->screen();
-  const auto framed = isWindow() ? x11::framed_geometry(*this) : std::nullopt;
-  if (!framed || screen == nullptr) {
-    placing_ = false;
-    return;
-  }
-  const QPoint at = framed->window.topLeft();
-  if (!awaiting_answer_) {
-    shift_ = at - asked_;
-  } else if (at == moved_from_) {
-    return;  // no answer yet, or none at all: Weston moves a window only as it appears
-  } else if (at != asked_ + shift_) {
-    placing_ = false;
-    return;
-  }
-  const QRect area = screen->availableGeometry();
-  const QRect& frame = framed->frame;
-  // Twice the distance of the frame's centre from the area's, to stay whole.
-  const QPoint twice_off(2 * frame.x() + frame.width() - 2 * area.x() - area.width(),
-                         2 * frame.y() + frame.height() - 2 * area.y() - area.height());
-  if ((std::abs(twice_off.x()) <= 2 && std::abs(twice_off.y()) <= 2) || corrections_left_ == 0) {
-    placing_ = false;
-    normal_place_ = asked_;
-    return;
-  }
-  --corrections_left_;
-  awaiting_answer_ = true;
-  moved_from_ = at;
-  move_itself(at - QPoint(twice_off.x() / 2, twice_off.y() / 2) - shift_);
-}
-
-bool ZumiWindow::event(QEvent* event) {
-  if (event->type() == QEvent::Paint && !painted_) {
-    painted_ = true;
-    if (placing_) settle_timer_.start();
-  } else if (event->type() == QEvent::Resize && !moving_itself_) {
-    keep_fixed_size();
-  } else if (event->type() == QEvent::Move && !moving_itself_) {
-    if (!(windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)) &&
-        size() == minimumSize()) {
-      normal_place_ = geometry().topLeft() - shift_;
-    }
-  }
-  return QWidget::event(event);
-}
-
-// The window is never maximised nor full screen, whatever the window manager
-// lets a person or a program ask for (a title bar's double click, a keyboard
-// shortcut, a _NET_WM_STATE request): most refuse a window of fixed size, some
-// do it all the same. The state is dropped and the window put back.
-void ZumiWindow::changeEvent(QEvent* event) {
-  QWidget::changeEvent(event);
-  if (event->type() == QEvent::WindowStateChange) keep_normal_state();
-}
-
-void ZumiWindow::keep_normal_state() {
-  constexpr Qt::WindowStates kRefused = Qt::WindowMaximized | Qt::WindowFullScreen;
-  if (!(windowState() & kRefused)) return;
-  setWindowState(windowState() & ~kRefused);
-  set_own_geometry(QRect(normal_place_, minimumSize()));
-}
-
-// A window manager may change the window's size with no state to say so
-// (Weston's maximises it on a double click on its title bar), or after the
-// program dropped the state (Weston fills the screen with it all the same).
-// The window asks to be let out of both states and back at its size. A window
-// manager that sizes it again at once, each time, insists on a size of its own
-// (a tiling one may): it is left to it.
-void ZumiWindow::keep_fixed_size() {
-  if (size() == minimumSize()) return;
-  const bool at_once = last_size_restore_.isValid() && last_size_restore_.elapsed() < kInsistingMs;
-  size_restores_at_once_ = at_once ? size_restores_at_once_ + 1 : 0;
-  if (size_restores_at_once_ >= kInsistingRestores) return;
-  last_size_restore_.start();
-  x11::ask_to_leave_maximised_and_full_screen(*this);
-  set_own_geometry(QRect(normal_place_, minimumSize()));
-}
-
 void ZumiWindow::closeEvent(QCloseEvent* event) {
   event->accept();
   end_program();
@@ -348,9 +217,6 @@ void ZumiWindow::closeEvent(QCloseEvent* event) {
 // windowclose` does). Qt then carries on without it, and so would the clock.
 bool ZumiWindow::nativeEvent(const QByteArray& event_type, void* message, qintptr* result) {
   if (x11::reports_destruction(event_type, message, internalWinId())) end_program_without_window();
-  if (painted_ && placing_ && x11::may_have_moved(event_type, message, internalWinId())) {
-    settle_timer_.start();
-  }
   return QWidget::nativeEvent(event_type, message, result);
 }
 

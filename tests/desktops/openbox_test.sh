@@ -19,32 +19,8 @@ cleanup() {
 }
 trap cleanup EXIT
 
-fail() {
-  echo "FAIL: $*"
-  exit 1
-}
-
-# Runs a check until it holds; generous, for loaded machines.
-wait_until() {
-  local seconds=$1
-  shift
-  local deadline=$((SECONDS + seconds))
-  until "$@"; do
-    [ "$SECONDS" -lt "$deadline" ] || return 1
-    sleep 0.1
-  done
-}
-
-# "x y width height" of a window on the screen.
-geometry_of() {
-  xwininfo -id "$1" | awk '/Absolute upper-left X/ {x = $4} /Absolute upper-left Y/ {y = $4}
-    /Width:/ {w = $2} /Height:/ {h = $2} END {print x, y, w, h}'
-}
-
-# shellcheck source=top_level_of.sh
-source "$(dirname "$0")/top_level_of.sh"
-
-half() { LC_ALL=C awk -v twice="$1" 'BEGIN {print twice / 2}'; }
+# shellcheck source=window_manager.sh
+source "$(dirname "$0")/window_manager.sh"
 
 # Debian's own Openbox settings, none of the user's.
 mkdir -p "$work/config" "$work/cache" "$work/data"
@@ -80,23 +56,20 @@ framed() {
   [ "$((frame))" -ne "$((window))" ]
 }
 
-# Twice the distance of the frame's centre from the free area's centre, so that
-# it stays a whole number.
+area="$area_x $area_y $area_width $area_height"
 frame_centred() {
   read -r frame_x frame_y frame_width frame_height < <(geometry_of "$frame")
-  off_x=$((2 * frame_x + frame_width - 2 * area_x - area_width))
-  off_y=$((2 * frame_y + frame_height - 2 * area_y - area_height))
-  [ "${off_x#-}" -le 4 ] && [ "${off_y#-}" -le 4 ]
+  centred_on "$frame_x $frame_y $frame_width $frame_height" "$area"
 }
 
 expect_framed_centring() {
   wait_until 10 frame_centred ||
     fail "frame ${frame_width}x${frame_height} at $frame_x,$frame_y:" \
-      "its centre is $(half $off_x),$(half $off_y) px from the free area's centre"
+      "$(off_centre_words "$frame_x $frame_y $frame_width $frame_height" "$area")"
   read -r client_x client_y client_width client_height < <(geometry_of "$window")
   echo "ok: $1: frame ${frame_width}x${frame_height} at $frame_x,$frame_y around" \
     "${client_width}x${client_height} at $client_x,$client_y;" \
-    "its centre $(half $off_x),$(half $off_y) px from the free area's centre"
+    "$(off_centre_words "$frame_x $frame_y $frame_width $frame_height" "$area")"
 }
 
 # What the program's exit says: status and stderr, exactly.
@@ -112,31 +85,15 @@ expect_exit() {
 }
 
 # --- The window manager says what frame it will add: placed once, centred.
-# The root's substructure is watched for where the frame is first mapped.
-stdbuf -oL xev -root -event substructure -event property >"$work/xev" 2>&1 &
-xev=$!
-pids+=("$xev")
-xev_watches() {
-  xprop -root -f _ZUMIRAS_TEST_SYNC 8s -set _ZUMIRAS_TEST_SYNC "$SECONDS"
-  grep -q PropertyNotify "$work/xev"
-}
-wait_until 30 xev_watches || fail "xev did not start"
-xprop -root -remove _ZUMIRAS_TEST_SYNC
-
+watch_root "$work/xev"
+pids+=("$xev_pid")
 start_program
 expect_framed_centring "estimated frame"
-mapped_at=$(awk -v frame="$frame" '
-  /^[A-Za-z]+ event,/ {type = $1; next}
-  type != "" && $0 ~ ("window " frame ",") {
-    if (type != "MapNotify" && match($0, /\(-?[0-9]+,-?[0-9]+\)/)) at = substr($0, RSTART + 1, RLENGTH - 2)
-    if (type == "MapNotify" && mapped == "") mapped = at
-  }
-  {type = ""}
-  END {print mapped}' "$work/xev")
-kill "$xev"
+mapped_at=$(first_shown_place "$work/xev" "$frame")
+kill "$xev_pid"
 [ "$mapped_at" = "$frame_x,$frame_y" ] ||
-  fail "the frame was first mapped at ${mapped_at:-an unknown place}, then moved to $frame_x,$frame_y"
-echo "ok: the frame was first mapped where it stays"
+  fail "the frame first showed at ${mapped_at:-an unknown place}, then moved to $frame_x,$frame_y"
+echo "ok: the frame first showed where it stays"
 
 # A fixed-size window with a close box only, as the program asks for it.
 hints=$(xprop -id "$window" WM_NORMAL_HINTS)

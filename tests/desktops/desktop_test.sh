@@ -16,43 +16,10 @@ desktop=$1
 program=$2
 screenshots=$3
 
-# The scratch folders first, so that the services the bus starts use them too.
-if [ -z "${ZUMIRAS_DESKTOP_WORK:-}" ]; then
-  work=$(mktemp -d)
-  # Services the bus started (xfconfd, KDE's) may outlive it and still write
-  # into the scratch folders: they carry its environment, and are ended first.
-  bus_services() {
-    local environ
-    for environ in /proc/[0-9]*/environ; do
-      if grep -qzx "ZUMIRAS_DESKTOP_WORK=$work" "$environ" 2>/dev/null; then
-        environ=${environ#/proc/}
-        echo "${environ%/environ}"
-      fi
-    done
-  }
-  end_bus_services() {
-    local services
-    for _ in $(seq 50); do
-      services=$(bus_services)
-      [ -n "$services" ] || return 0
-      # shellcheck disable=SC2086
-      kill $services 2>/dev/null || true
-      sleep 0.1
-    done
-  }
-  trap 'end_bus_services; rm -rf -- "$work"' EXIT
-  trap 'exit 1' INT TERM
-  export HOME=$work/home XDG_CONFIG_HOME=$work/config XDG_CACHE_HOME=$work/cache
-  export XDG_DATA_HOME=$work/data XDG_RUNTIME_DIR=$work/runtime
-  mkdir -p "$HOME" "$XDG_CONFIG_HOME" "$XDG_CACHE_HOME" "$XDG_DATA_HOME"
-  mkdir -m 700 "$XDG_RUNTIME_DIR"
-  # What the bus starts writes to a file of its own: some of KDE's services
-  # outlive the test for a while, and would hold its output open.
-  status=0
-  ZUMIRAS_DESKTOP_WORK=$work dbus-run-session -- "$0" "$@" 3>&1 >"$work/bus.log" 2>&1 ||
-    status=$?
-  exit "$status"
-fi
+here=$(dirname "$0")
+# shellcheck source=window_manager.sh
+source "$here/window_manager.sh"
+in_private_session "$0" "$@"
 exec >&3 2>&3 3>&-
 work=$ZUMIRAS_DESKTOP_WORK
 pids=()
@@ -62,29 +29,13 @@ cleanup() {
 }
 trap cleanup EXIT
 trap 'exit 1' INT TERM
-
-fail() {
-  echo "FAIL: $desktop ($SECONDS s): $*"
-  tail -n 20 "$work/wm.log" 2>/dev/null || true
-  exit 1
-}
-
-wait_until() {  # seconds, check...
-  local deadline=$((SECONDS + $1))
-  shift
-  until "$@"; do
-    [ "$SECONDS" -lt "$deadline" ] || return 1
-    sleep 0.1
-  done
-}
+test_name=$desktop
+wm_log=$work/wm.log
 
 # --- The desktop's window manager, or its compositor with its X server.
 wayland=
 case $desktop in
-  xfce) wm=(xfwm4 --compositor=off) ;;
-  cinnamon) wm=(muffin --replace) ;;
-  mate) wm=(marco --replace) ;;
-  kde-x11) wm=(kwin_x11) ;;
+  xfce | cinnamon | mate | kde-x11) x11_window_manager "$desktop" ;;
   gnome)
     wayland=wayland-zumiras
     unset DISPLAY
@@ -125,83 +76,48 @@ elif [ "$desktop" = kde-wayland ]; then
   unset XAUTHORITY
 fi
 
-# Running: the check window it names on the root names itself.
-wm_running() {
-  local check
-  check=$(xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | sed -n 's/.*window id # //p')
-  [ -n "$check" ] && xprop -id "$check" _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "$check"
-}
-wait_until 30 wm_running || fail "the window manager did not start"
-wm_name=$(xprop -id "$(xprop -root _NET_SUPPORTING_WM_CHECK | sed -n 's/.*window id # //p')" \
-  _NET_WM_NAME | sed -n 's/.*= "\(.*\)"/\1/p')
+wait_until 30 window_manager_running || fail "the window manager did not start"
+wm_name=$(window_manager_name)
 read -r screen_width screen_height < <(xwininfo -root | awk '/Width:/ {w = $2} /Height:/ {h = $2}
   END {print w, h}')
-area_x=0 area_y=0 area_width=$screen_width area_height=$screen_height
-if xprop -root _NET_WORKAREA 2>/dev/null | grep -q =; then
-  read -r area_x area_y area_width area_height _ < <(xprop -root _NET_WORKAREA |
-    sed 's/^[^=]*= //; s/,/ /g')
-fi
-echo "ok: $desktop: $wm_name runs; free area ${area_width}x${area_height} at $area_x,$area_y"
-
-# --- Where windows are.
-geometry_of() {  # "x y width height" of a window on the screen
-  xwininfo -id "$1" | awk '/Absolute upper-left X/ {x = $4} /Absolute upper-left Y/ {y = $4}
-    /Width:/ {w = $2} /Height:/ {h = $2} END {print x, y, w, h}'
-}
-
-# shellcheck source=top_level_of.sh
-source "$(dirname "$0")/top_level_of.sh"
-
-# The frame around a window, "x y width height": the window manager's word
-# for it (_NET_FRAME_EXTENTS), else its window holding this one; and the
-# title bar's height, from the window's own top.
-frame_of() {
-  local x y w h left right top bottom
-  read -r x y w h < <(geometry_of "$1")
-  if read -r left right top bottom < <(xprop -id "$1" _NET_FRAME_EXTENTS 2>/dev/null |
-    sed -n 's/^[^=]*= //p' | tr -d ,) && [ -n "$bottom" ]; then
-    echo $((x - left)) $((y - top)) $((w + left + right)) $((h + top + bottom)) "$top"
-  else
-    local fx fy fw fh
-    read -r fx fy fw fh < <(geometry_of "$(top_level_of "$1")")
-    echo "$fx" "$fy" "$fw" "$fh" $((y - fy))
-  fi
-}
-
-window_of() {  # the first visible window named $1
-  local id
-  id=$(timeout 30 xdotool search --sync --onlyvisible --name "$1" | head -n 1) || return 1
-  printf '0x%x' "$id"
-}
+area=$(free_area_of "0 0 $screen_width $screen_height")
+echo "ok: $desktop: $wm_name runs; free area $area (x y width height)"
 
 # A window of an ordinary program beside it, that may be maximised: what the
 # desktop does with a request, shown on a window that honours it.
 xmessage -geometry 300x80+40+40 -name reference -title reference "reference" &
 pids+=($!)
-reference=$(window_of '^reference$') || fail "xmessage did not appear"
+reference=$(window_named '^reference$') || fail "xmessage did not appear"
 
+watch_root "$work/xev"
+pids+=("$xev_pid")
 env -u QT_QPA_PLATFORM LC_ALL=es_UY.UTF-8 "$program" 2>"$work/stderr" &
 pid=$!
 pids+=("$pid")
-window=$(window_of '^Zumiras$') || fail "no window named Zumiras appeared"
+window=$(window_named '^Zumiras$') || fail "no window named Zumiras appeared"
 
-# Twice the distance of the frame's centre from the free area's, to stay whole.
 frame_centred() {
   read -r frame_x frame_y frame_width frame_height title < <(frame_of "$window")
-  off_x=$((2 * frame_x + frame_width - 2 * area_x - area_width))
-  off_y=$((2 * frame_y + frame_height - 2 * area_y - area_height))
-  [ "$title" -gt 0 ] && [ "${off_x#-}" -le 4 ] && [ "${off_y#-}" -le 4 ]
+  [ "$title" -gt 0 ] && centred_on "$frame_x $frame_y $frame_width $frame_height" "$area"
 }
-half() { LC_ALL=C awk -v twice="$1" 'BEGIN {print twice / 2}'; }
 wait_until 20 frame_centred ||
-  fail "frame ${frame_width}x${frame_height} at $frame_x,$frame_y: its centre is" \
-    "$(half "$off_x"),$(half "$off_y") px from the free area's centre"
+  fail "frame ${frame_width}x${frame_height} at $frame_x,$frame_y:" \
+    "$(off_centre_words "$frame_x $frame_y $frame_width $frame_height" "$area")"
 read -r client_x client_y client_width client_height < <(geometry_of "$window")
 placed="$client_x $client_y $client_width $client_height"
 echo "ok: framed ${frame_width}x${frame_height} at $frame_x,$frame_y (title bar $title px) around" \
-  "${client_width}x${client_height} at $client_x,$client_y; centred to" \
-  "$(half "$off_x"),$(half "$off_y") px"
+  "${client_width}x${client_height} at $client_x,$client_y;" \
+  "$(off_centre_words "$frame_x $frame_y $frame_width $frame_height" "$area")"
 [ "$client_width"x"$client_height" = 337x155 ] || fail "the window is ${client_width}x${client_height}"
+# Shown where it stays: the frame, as the X server first showed it whole.
+# (A compositor's XWayland shows nothing itself: there the compositor does.)
+shown_at=$(first_shown_place "$work/xev" "$(top_level_of "$window")")
+kill "$xev_pid"
+if [ -z "$wayland" ]; then
+  [ "$shown_at" = "$(geometry_of "$(top_level_of "$window")" | awk '{print $1 "," $2}')" ] ||
+    fail "the frame first showed at ${shown_at:-an unknown place}, then moved to where it is"
+  echo "ok: the frame first showed where it stays, at $shown_at"
+fi
 echo "ok: $wm_name allows: $(xprop -id "$window" _NET_WM_ALLOWED_ACTIONS 2>/dev/null |
   sed 's/^[^=]*= //; s/_NET_WM_ACTION_//g')"
 
