@@ -53,7 +53,6 @@ for screen in "${screens[@]}"; do
   }
   wait_until 20 framed ||
     fail "pointer on $name: frame $frame (x y width height title): $(off_centre_words "$frame" "$area")"
-  read -r fx fy _ <<<"$frame"
   shown_at=$(first_shown_place "$work/xev" "$(top_level_of "$window")")
   kill "$xev_pid"
   wait "$xev_pid" 2>/dev/null || true

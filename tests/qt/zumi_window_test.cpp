@@ -7,6 +7,7 @@
 #include <QAccessible>
 #include <QClipboard>
 #include <QComboBox>
+#include <QCursor>
 #include <QFontInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -16,6 +17,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
@@ -109,6 +111,8 @@ class ZumiWindowTest : public QObject {
   void endsWithStatusZero_data();
   void endsWithStatusZero();
   void geometryFollowsTheTable();
+  void opensCentredOnTheMonitorUnderThePointer_data();
+  void opensCentredOnTheMonitorUnderThePointer();
   void windowCannotBeResized();
   void neverMaximisedNorFullScreen_data();
   void neverMaximisedNorFullScreen();
@@ -375,6 +379,49 @@ void ZumiWindowTest::geometryFollowsTheTable() {
   const QMargins frame(inner.left() - outer.left(), inner.top() - outer.top(), 0, 0);
   QVERIFY2(qAbs(offset.x()) <= frame.left() + 1 && qAbs(offset.y()) <= frame.top() + 1,
            qPrintable(QString("%1,%2 from the centre").arg(offset.x()).arg(offset.y())));
+}
+
+// Each monitor in turn under the pointer, then the pointer where no monitor
+// is: the window opens wholly on the pointer's monitor, else on the primary,
+// centred on its free area (no frame here). The screens are Qt's: one
+// offscreen, or those of tests/qt/two_monitors.json.
+void ZumiWindowTest::opensCentredOnTheMonitorUnderThePointer_data() {
+  QTest::addColumn<QPoint>("pointer");
+  QTest::addColumn<QString>("monitor");
+  for (const QScreen* screen : QGuiApplication::screens()) {
+    const QRect area = screen->geometry();
+    QTest::addRow("pointer on %s", qPrintable(screen->name()))
+        << area.topLeft() + QPoint(area.width() / 4, area.height() / 4) << screen->name();
+  }
+  QTest::newRow("pointer on no monitor")
+      << QPoint(-10000, -10000) << QGuiApplication::primaryScreen()->name();
+}
+
+void ZumiWindowTest::opensCentredOnTheMonitorUnderThePointer() {
+  QFETCH(QPoint, pointer);
+  QFETCH(QString, monitor);
+  if (x11Connection() != nullptr) QSKIP("the monitors of X servers are tried under real desktops");
+  window_.reset();
+  QCursor::setPos(pointer);
+  window_ = std::make_unique<zumiras::ZumiWindow>();
+  showAndActivate();
+  const auto screens = QGuiApplication::screens();
+  const auto on = std::find_if(screens.begin(), screens.end(),
+                               [&](const QScreen* screen) { return screen->name() == monitor; });
+  QVERIFY(on != screens.end());
+  const QRect area = (*on)->availableGeometry();
+  const QRect placed = window_->geometry();
+  QVERIFY2(area.contains(placed), qPrintable(QString("%1,%2 %3x%4 is not wholly on %5")
+                                                 .arg(placed.x())
+                                                 .arg(placed.y())
+                                                 .arg(placed.width())
+                                                 .arg(placed.height())
+                                                 .arg(monitor)));
+  const QPoint offset = placed.center() - area.center();
+  QVERIFY2(
+      qAbs(offset.x()) <= 1 && qAbs(offset.y()) <= 1,
+      qPrintable(
+          QString("%1,%2 from the centre of %3").arg(offset.x()).arg(offset.y()).arg(monitor)));
 }
 
 void ZumiWindowTest::windowCannotBeResized() {

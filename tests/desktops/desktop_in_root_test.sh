@@ -30,6 +30,8 @@ if [ "${ZUMIRAS_IN_DESKTOP_ROOT:-}" != 1 ]; then
 fi
 
 # Inside the root, on a session bus of its own.
+# shellcheck source=window_manager.sh
+source "$(dirname "$0")/window_manager.sh"
 desktop=$1
 screenshot=$2
 screen_width=1280
@@ -171,11 +173,7 @@ echo "ok: $desktop runs on a ${screen_width}x$screen_height screen, its X server
 
 # The client area's place and size on the screen: "x y width height", or
 # nothing once the window is gone.
-client_geometry() {
-  xwininfo -id "$window" 2>/dev/null | awk '/Absolute upper-left X/ {x = $4}
-    /Absolute upper-left Y/ {y = $4} /Width:/ {w = $2} /Height:/ {h = $2}
-    END {if (w) print x, y, w, h}'
-}
+client_geometry() { geometry_of "$window"; }
 
 window_state() { xprop -id "$window" _NET_WM_STATE 2>/dev/null | sed 's/.*= *//'; }
 
@@ -202,14 +200,6 @@ frame_in_screenshot() {
       END {print found}'
 }
 
-frame_from_extents() {
-  local extents
-  extents=$(xprop -id "$window" _NET_FRAME_EXTENTS 2>/dev/null | sed -n 's/.*= *//p' | tr -d ,)
-  [ -n "$extents" ] || return 0
-  read -r left right top bottom <<<"$extents"
-  echo "$(($1 - left)) $(($2 - top)) $(($3 + left + right)) $(($4 + top + bottom))"
-}
-
 # The framed window around the client area "x y width height", or nothing
 # while the desktop has not framed it.
 frame_of() {
@@ -218,7 +208,7 @@ frame_of() {
       take_screenshot /tmp/frame.png
       frame_in_screenshot /tmp/frame.png "$@"
       ;;
-    kwin6_*) frame_from_extents "$@" ;;
+    kwin6_*) frame_from_extents "$window" "$@" | cut -d' ' -f1-4 ;;
   esac
 }
 
@@ -261,14 +251,8 @@ start_program() {
   give_up "the window was not framed, or did not come to rest, in 20 s: $look"
 }
 
-# Half pixels: how far the middle of "x y width height" is from the screen's
-# middle, as "dx dy" in doubled pixels.
-doubled_offsets() { echo $((2 * $1 + $3 - screen_width)) $((2 * $2 + $4 - screen_height)); }
-half() { awk -v d="$1" 'BEGIN {printf "%+g", d / 2}'; }
-
 check_centred() {
-  # shellcheck disable=SC2086
-  read -r dx dy <<<"$(doubled_offsets $frame)"
+  read -r dx dy < <(twice_off_centre "$frame" "0 0 $screen_width $screen_height")
   local text
   text="the framed window ($frame, client area $place) is $(half "$dx") px across and \
 $(half "$dy") px down from the screen's middle"
