@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Under tests/linux/with-sway, with DISPLAY naming an X server that is not
 # there: the program falls back to native Wayland, where sway floats its
-# fixed-size window, centred, and leaves the frame to the program (its own
+# fixed-size window, centred on the focused output, and leaves the frame to the program (its own
 # title bar: caption, icon and close box only). Closing it from sway ends it
 # with status 0. A screenshot in the given folder.
 set -euo pipefail
@@ -10,7 +10,9 @@ screenshots=$2
 source "$(dirname "$0")/program_run.sh"
 source "$(dirname "$0")/window_on_screen.sh"
 
-take_screenshot() { grim "$1"; }
+# Without alpha: where two outputs leave part of the layout uncovered, grim
+# makes it transparent, which ImageMagick would report in every colour.
+take_screenshot() { grim -t ppm - | convert - "$1"; }
 
 view() { swaymsg -t get_tree | jq -c '.. | objects | select(.app_id? == "org.example.zumiras")'; }
 
@@ -31,19 +33,24 @@ read -r shell type border x y width height < <(jq -r \
 [ "$type" = floating_con ] || fail "sway made it a $type, not a floating window"
 [ "$border" = csd ] || fail "sway draws a '$border' border around it"
 [ "$width" = 341 ] && [ "$height" = 177 ] || fail "the framed window is ${width}x$height, not 341x177"
-centre_x=$(((1024 - width) / 2))
-centre_y=$(((768 - height) / 2))
+read -r output ox oy ow oh < <(swaymsg -t get_outputs | jq -r --argjson x "$x" --argjson y "$y" \
+  '.[] | select(.focused) | [.name, .rect.x, .rect.y, .rect.width, .rect.height] | @tsv')
+[ "$x" -ge "$ox" ] && [ "$y" -ge "$oy" ] && [ $((x + width)) -le $((ox + ow)) ] &&
+  [ $((y + height)) -le $((oy + oh)) ] ||
+  fail "the window at $x,$y is not wholly on the focused output $output ($ow x $oh at $ox,$oy)"
+centre_x=$((ox + (ow - width) / 2))
+centre_y=$((oy + (oh - height) / 2))
 if [ $((x - centre_x)) -gt 1 ] || [ $((centre_x - x)) -gt 1 ] ||
   [ $((y - centre_y)) -gt 1 ] || [ $((centre_y - y)) -gt 1 ]; then
   fail "the window is at $x,$y, not centred at $centre_x,$centre_y"
 fi
-echo "ok: native Wayland, floating, centred at $x,$y, ${width}x$height with the program's own frame"
+echo "ok: native Wayland, floating, centred on $output at $x,$y, ${width}x$height with the program's own frame"
 
 wait_for_title_bar "$work/screen.png" || fail "${problem:-the window does not show on the screen}"
-cp "$work/screen.png" "$screenshots/sway.png"
+cp "$work/screen.png" "$screenshots/sway${SWAY_SCREENSHOT_SUFFIX:-}.png"
 [ "$client_x,$client_y" = "$((x + 2)),$((y + 20))" ] ||
   fail "the client area shows at $client_x,$client_y, not under the title bar"
-echo "ok: its own title bar: caption, close box and nothing else; screenshot $screenshots/sway.png"
+echo "ok: its own title bar: caption, close box and nothing else; screenshot in $screenshots"
 
 swaymsg '[app_id="org.example.zumiras"] kill' >/dev/null
 ends_with_status_0 "sway's close"
