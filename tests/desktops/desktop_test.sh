@@ -44,14 +44,7 @@ case $desktop in
   kde-wayland)
     wayland=wayland-zumiras
     unset DISPLAY
-    # Debian's binary carries a file capability that a container may refuse to
-    # execute; a plain copy runs the same. KWin tells its X server only to the
-    # programs it starts: this one writes down their environment.
-    cp /usr/bin/kwin_wayland "$work/kwin_wayland"
-    printf '#!/bin/sh\nenv >"%s/session.env"\nexec sleep infinity\n' "$work" >"$work/session"
-    chmod +x "$work/session"
-    wm=("$work/kwin_wayland" --virtual --xwayland --width 1280 --height 800 --socket "$wayland"
-      --exit-with-session "$work/session")
+    kwin_wayland_session 1280 800 1 "$wayland"
     ;;
   *)
     echo "desktop_test.sh: unknown desktop $desktop" >&2
@@ -70,10 +63,7 @@ if [ "$desktop" = gnome ]; then
   XAUTHORITY=$(ls "$XDG_RUNTIME_DIR"/.mutter-Xwaylandauth.* | head -n 1)
   export DISPLAY XAUTHORITY WAYLAND_DISPLAY=$wayland
 elif [ "$desktop" = kde-wayland ]; then
-  wait_until 30 grep -q '^DISPLAY=' "$work/session.env" || fail "KWin started no X server"
-  DISPLAY=$(sed -n 's/^DISPLAY=//p' "$work/session.env")
-  export DISPLAY WAYLAND_DISPLAY=$wayland
-  unset XAUTHORITY
+  use_kwin_x_server "$wayland"
 fi
 
 wait_until 30 window_manager_running || fail "the window manager did not start"

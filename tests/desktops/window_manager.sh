@@ -131,6 +131,28 @@ x11_window_manager() {
   esac
 }
 
+# KDE Plasma's compositor on Wayland, headless, with its X server: sets wm to
+# the command that starts it with OUTPUTS outputs of WIDTHxHEIGHT, side by
+# side, the Wayland socket WAYLAND. Debian's binary carries a file capability
+# that a container may refuse to execute; a plain copy in $work runs the same.
+# KWin tells its X server only to the programs it starts: this one writes down
+# their environment, which kwin_x_display reads.
+kwin_wayland_session() {  # width height outputs wayland
+  cp /usr/bin/kwin_wayland "$work/kwin_wayland"
+  printf '#!/bin/sh\nenv >"%s/session.env"\nexec sleep infinity\n' "$work" >"$work/session"
+  chmod +x "$work/session"
+  wm=("$work/kwin_wayland" --virtual --xwayland --width "$1" --height "$2" --output-count "$3"
+    --socket "$4" --exit-with-session "$work/session")
+}
+
+# Once KWin has started its X server: DISPLAY and WAYLAND_DISPLAY set to it.
+use_kwin_x_server() {  # wayland
+  wait_until 30 grep -q '^DISPLAY=' "$work/session.env" || fail "KWin started no X server"
+  DISPLAY=$(sed -n 's/^DISPLAY=//p' "$work/session.env")
+  export DISPLAY WAYLAND_DISPLAY=$1
+  unset XAUTHORITY
+}
+
 # Running: the check window it names on the root names itself.
 window_manager_running() {
   local check
