@@ -4,8 +4,9 @@
 # Weston's X window manager frames it with a close box and no other button,
 # and the window with that frame, as it is drawn, is centred on the screen; a
 # maximise request or a double click on the title bar leaves it at 337x155
-# where it was, and a full-screen request at 337x155 where Weston puts any
-# window leaving full screen.
+# where it was, and a full-screen request at 337x155, not full screen, wholly
+# on the screen (Weston puts every window leaving full screen elsewhere, in its
+# own time).
 # "Salir" ends it with status 0, and so does the window manager's close box.
 # A screenshot in the given folder.
 set -euo pipefail
@@ -141,40 +142,31 @@ pointer mousemove $((x + 100)) $((y - 14)) click --repeat 2 --delay 80 1 mousemo
 check_after "a double click on the title bar" 0 0
 check_centred
 
-# Weston puts any window leaving full screen up and left of where it was, by
-# its shadow's width: an ordinary window's move (xmessage's) is the one asked.
-DISPLAY=$XWAYLAND_DISPLAY xmessage -geometry 200x60+40+60 -name reference -title reference \
-  reference &
-reference_pid=$!
-reference=$(DISPLAY=$XWAYLAND_DISPLAY timeout 20 xdotool search --sync --onlyvisible \
-  --name '^reference$' | head -n 1 || true)
-[ -n "$reference" ] || fail "xmessage did not appear"
-# Sets reference_x and reference_y, the reference's place once it is at its
-# own size, 200x60, and at rest.
-reference_place() {
-  local now previous=
-  for ((tenth = 0; tenth < 50; tenth++)); do
-    now=$(client_area "$reference")
-    if [ "$now" = "$previous" ] && [ "${now#* * }" = "200 60" ]; then
-      read -r reference_x reference_y _ <<<"$now"
-      return
-    fi
-    previous=$now
-    sleep 0.1
-  done
-  fail "xmessage's window did not come to rest at 200x60: $now"
-}
-reference_place
-before_x=$reference_x before_y=$reference_y
-wm_request "$reference" -b add,fullscreen
-sleep 0.5
-wm_request "$reference" -b remove,fullscreen
-reference_place
-after_x=$reference_x after_y=$reference_y
-kill "$reference_pid"
-echo "ok: Weston moves a window leaving full screen by $((after_x - before_x)),$((after_y - before_y))"
+# Weston puts every window leaving full screen up and left of where it was,
+# xmessage's too, when its own turn comes: what the program guarantees is
+# checked, its size and state, wholly on the screen, at rest, framed as before.
 wm_request "$window" -b add,fullscreen
-check_after "a full-screen request" $((after_x - before_x)) $((after_y - before_y))
+back_at_size() {
+  now=$(client_area "$window")
+  read -r nx ny nw nh <<<"$now"
+  state=$(DISPLAY=$XWAYLAND_DISPLAY xprop -id "$window" _NET_WM_STATE 2>/dev/null || true)
+  [ "$nw"x"$nh" = 337x155 ] && [ "$nx" -ge 0 ] && [ "$ny" -ge 0 ] &&
+    [ $((nx + nw)) -le 1024 ] && [ $((ny + nh)) -le 768 ] &&
+    [[ $state != *FULLSCREEN* && $state != *MAXIMIZED* ]] || return 1
+  sleep 0.5
+  [ "$(client_area "$window")" = "$now" ]
+}
+for ((tenth = 0; tenth < 200; tenth++)); do
+  back_at_size && break
+  sleep 0.1
+done
+back_at_size || fail "20 s after a full-screen request the client area is at ${now// /,}, state ${state#*=}"
+x=$nx y=$ny
+screenshot
+framed=$frame
+measure_frame
+[ "${frame#* * }" = "${framed#* * }" ] || fail "after a full-screen request the frame is ${frame// /,}"
+echo "ok: after a full-screen request, 337x155 at $x,$y, not full screen, wholly on the screen"
 
 # "Salir": Command1 at 24,128 with 65x17 pixels.
 pointer mousemove $((x + 24 + 32)) $((y + 128 + 8)) click 1
