@@ -130,6 +130,14 @@ def start_speech_dispatcher(children):
     return process
 
 
+def spoken_words(text):
+    """An utterance as a listener hears it, without the punctuation Orca may
+    put before it: when the selection event of a field that takes the focus
+    comes before its focus event, as on a machine whose cores are busy, Orca
+    speaks the field's text after the name as "-Frecuencias."."""
+    return text.lstrip(" -.,;:")
+
+
 class Speech:
     """What Orca has spoken, read from its debug log as it grows."""
 
@@ -194,7 +202,7 @@ class Speech:
             self._read()
             wanted = list(beginnings)
             for when, text in self.utterances[mark:]:
-                if wanted and text.startswith(wanted[0]):
+                if wanted and spoken_words(text).startswith(wanted[0]):
                     wanted.pop(0)
                     if not wanted:
                         return when

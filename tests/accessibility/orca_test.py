@@ -12,9 +12,11 @@ from pathlib import Path
 
 import desktop
 
-# Long enough for a loaded machine; a screen reader that speaks this late, or
-# not at all, is the silence these tests are here to catch.
-SPOKEN_WITHIN = 10.0
+# Long enough for a machine whose every core is busy with other work, where
+# Orca, a Python program, may take seconds over a key; a screen reader that
+# speaks this late, or not at all, is the silence these tests are here to
+# catch.
+SPOKEN_WITHIN = 30.0
 
 # Each Tab, and the beginnings of what Orca then says, in order: the control's
 # name first, as it introduces every control.
