@@ -29,7 +29,7 @@ if dpkg --compare-versions "$validator" lt 1.0; then
   expected_issues=("unknown-tag developer")
 else
   # <developer_name> stays for the readers of AppStream 0.16; and the project
-  # has no homepage yet: the package's Homepage is a placeholder, not a page.
+  # has no homepage yet, so neither it nor the package names one.
   expected_issues=("developer-name-tag-deprecated" "url-homepage-missing")
 fi
 
