@@ -47,9 +47,17 @@ Program start_program() {
   EXPECT_TRUE(CreateProcessW(nullptr, command_line.data(), nullptr, nullptr, FALSE, 0, nullptr,
                              nullptr, &startup, &program.process))
       << "starting " << path;
-  // Idle means the window exists, is shown and waits for input.
+  // Idle should mean the window exists, is shown and waits for input; but
+  // Wine may answer before a program's first window exists when the program
+  // is the first of a new prefix, while Wine's own processes still start. So
+  // the window itself is waited for, shown, on a deadline a busy machine meets.
   EXPECT_EQ(WaitForInputIdle(program.process.hProcess, INFINITE), 0u);
-  program.window = zumi_of(program.process.dwProcessId);
+  const ULONGLONG deadline = GetTickCount64() + 60'000;
+  while (((program.window = zumi_of(program.process.dwProcessId)) == nullptr ||
+          !IsWindowVisible(program.window)) &&
+         GetTickCount64() < deadline &&
+         WaitForSingleObject(program.process.hProcess, 50) == WAIT_TIMEOUT) {
+  }
   return program;
 }
 
@@ -82,6 +90,10 @@ TEST(Program, ShowsZumiAndEndsWithStatusZero) {
     Program program = start_program();
     ASSERT_NE(program.window, nullptr);
     EXPECT_TRUE(IsWindowVisible(program.window));
+    RECT client{};
+    EXPECT_TRUE(GetClientRect(program.window, &client));
+    EXPECT_EQ(client.right - client.left, 337);  // at Wine's 96 dots per inch
+    EXPECT_EQ(client.bottom - client.top, 155);
     wchar_t caption[32]{};
     GetWindowTextW(program.window, caption, 32);
     EXPECT_STREQ(caption, L"Zumiras");

@@ -1,0 +1,142 @@
+#!/usr/bin/env bash
+# The Windows installer under Wine's own msiexec, in a fresh prefix (a copy of
+# the tests' session's, into which nothing is installed):
+#   installer_test.sh MSI ZUMIRAS_EXE PROGRAM_TESTS_EXE
+# It is a per-user package; it installs the release's zumiras.exe into
+# %LOCALAPPDATA%\Programs\Zumiras, a Start menu shortcut to it with its icon
+# and no desktop shortcut, and an entry in Settings > Apps; the installed
+# program runs; the same version again changes nothing; a higher version
+# replaces it; uninstalling leaves the prefix as it was.
+set -euo pipefail
+msi=$(realpath -- "$1")
+exe=$(realpath -- "$2")
+program_tests=$(realpath -- "$3")
+here=$(cd -- "$(dirname -- "${BASH_SOURCE[0]}")" && pwd -P)
+home=${ZUMIRAS_WINE_HOME:?the tests set it}
+
+work=$(mktemp -d)
+cleanup() {
+  WINEPREFIX=$work/prefix /usr/lib/wine/wineserver -k 2>/dev/null || true
+  rm -rf -- "$work"
+}
+trap cleanup EXIT
+fail() {
+  echo "FAIL: $*"
+  exit 1
+}
+cp -a -- "$home/prefix" "$work/prefix"
+export ZUMIRAS_WINE_PREFIX=$work/prefix
+wine() { "$here/wine-run" "$@"; }
+windows_path() { echo "Z:${1//\//\\}"; }
+user=$(find "$work/prefix/drive_c/users" -mindepth 1 -maxdepth 1 ! -name Public -printf '%f\n')
+profile=$work/prefix/drive_c/users/$user
+installed=$profile/AppData/Local/Programs/Zumiras/zumiras.exe
+shortcut="$profile/AppData/Roaming/Microsoft/Windows/Start Menu/Programs/Zumiras.lnk"
+product_code_of() { msiinfo export "$1" Property | tr -d "\r" | awk '$1 == "ProductCode" {print $2}'; }
+product=$(product_code_of "$msi")
+
+# --- The package as Windows Installer reads it.
+summary=$(msiinfo suminfo "$msi")
+words=$(sed -n 's/^Source: \([0-9]*\).*/\1/p' <<<"$summary")
+[ $((words & 8)) -ne 0 ] || fail "the package asks for elevated privileges (word count $words)"
+grep -qx 'Template: x64;3082' <<<"$summary" || fail "not an x64 package in Spanish: $summary"
+! msiinfo export "$msi" Property | grep -q '^ALLUSERS' || fail "the package sets ALLUSERS"
+echo "ok: a per-user x64 package that needs no administrator, product $product"
+
+# Everything in the prefix: its files, and its registry's values, each with
+# its key. Left out: what Wine writes anew of the machine as a program starts
+# (the fonts it finds, its display driver's date), and Windows Installer's own
+# records, which every Windows has and which it updates on each run (the
+# product's sources; its folders and its lists of features, products,
+# components and upgrade codes, left empty).
+listing() {
+  WINEPREFIX=$work/prefix /usr/lib/wine/wineserver -w
+  (cd "$work/prefix" && find drive_c -mindepth 1 | LC_ALL=C sort) |
+    grep -Ev '^drive_c/(windows/Installer|users/[^/]*/AppData/Roaming/Microsoft/Installer)$'
+  for hive in system.reg user.reg userdef.reg; do
+    awk -v hive="$hive" '
+      /^#/ || /^;;/ || /^WINE REGISTRY/ || /^$/ {next}
+      /^\[/ {key = $0; sub(/\] [0-9]+$/, "]", key); print hive ": " key; next}
+      {print hive ": " key " " $0}' "$work/prefix/$hive"
+  done | grep -Fv -e '\\usr\\share\\fonts\\' -e '"DriverDateData"=' |
+    grep -Ev 'Installer..(Products..[0-9A-F]+..SourceList|(Features|Products|UpgradeCodes)\]$|UserData..[^]]*..(Components|Products)\]$)'
+}
+wine cmd /c exit 0
+listing >"$work/before"
+
+# The Uninstall key, "name version publisher", for a product: Windows keeps a
+# per-user product's under HKCU, Wine's msiexec under HKLM.
+uninstall_entry() {
+  local root entry
+  for root in HKCU HKLM; do
+    entry=$(wine reg query "$root\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\$1" 2>/dev/null |
+      tr -d '\r') || continue
+    echo "$(awk '$1 == "DisplayName" {print $3}' <<<"$entry")" \
+      "$(awk '$1 == "DisplayVersion" {print $3}' <<<"$entry")" \
+      "$(sed -n 's/^ *Publisher *REG_SZ *//p' <<<"$entry")" \
+      "$(awk '$1 == "NoModify" || $1 == "NoRepair" {print $1 "=" $3}' <<<"$entry" | paste -sd,)"
+    return 0
+  done
+  return 1
+}
+# How many Settings > Apps entries are named Zumiras.
+entries_named_zumiras() {
+  local root
+  for root in HKCU HKLM; do
+    wine reg query "$root\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall" /s 2>/dev/null |
+      tr -d '\r' | grep -cE '^ *DisplayName +REG_SZ +Zumiras$' || true
+  done | awk '{n += $1} END {print n}'
+}
+
+# --- Installed, for this user.
+wine msiexec /i "$(windows_path "$msi")" /qn /l*v "$(windows_path "$work/install.log")" ||
+  fail "msiexec /i failed: $(tail -n 20 "$work/install.log")"
+cmp -- "$exe" "$installed" || fail "no copy of the release's zumiras.exe at $installed"
+[ -f "$shortcut" ] || fail "no Start menu shortcut at $shortcut"
+# A shell link holds its target as a list of names, and its icon's path, in
+# UTF-16: read here a line each, and joined with backslashes.
+link_text=$(strings -e l "$shortcut" | paste -sd'\\')
+grep -qi 'AppData\\Local\\Programs\\Zumiras\\zumiras.exe' <<<"$link_text" ||
+  fail "the shortcut does not point to the installed program: $link_text"
+grep -qiF "Installer\\$product\\zumiras.ico" <<<"$link_text" ||
+  fail "the shortcut has not the program's icon: $link_text"
+! find "$work/prefix/drive_c/users" -ipath '*desktop*' -iname '*zumiras*' | grep -q . ||
+  fail "the installer put a shortcut on the desktop"
+entry=$(uninstall_entry "$product") || fail "no Settings > Apps entry for $product"
+[ "$entry" = "Zumiras 1.0.0.0 Zumiras developers NoModify=0x1,NoRepair=0x1" ] ||
+  fail "Settings > Apps entry: $entry"
+! grep -Eq 'Return value 3|^Error|error [0-9]+' "$work/install.log" ||
+  fail "msiexec's log reports errors: $(grep -E 'Return value 3|^Error|error [0-9]+' "$work/install.log")"
+echo "ok: installed at ${installed#"$work/prefix/"}, the same bytes as zumiras.exe; the Start" \
+  "menu shortcut points to it, with its icon; no desktop shortcut; Settings > Apps: $entry"
+listing >"$work/installed"
+
+# --- The installed program, started from the shortcut's target.
+wine "$program_tests" --gtest_filter='Program.ShowsZumiAndEndsWithStatusZero' \
+  --program="C:\\users\\$user\\AppData\\Local\\Programs\\Zumiras\\zumiras.exe" >"$work/program.log" 2>&1 ||
+  fail "the installed program: $(cat "$work/program.log")"
+echo "ok: the installed program shows its 337x155 window and ends on \"Salir\" with status 0"
+
+# --- The same version again changes nothing.
+wine msiexec /i "$(windows_path "$msi")" /qn || fail "installing the same version again failed"
+listing | diff -u "$work/installed" - >"$work/diff" ||
+  fail "installing the same version again changed the prefix: $(head -n 40 "$work/diff")"
+echo "ok: installing the same version again changes nothing"
+
+# --- A higher version replaces it.
+"$here/../../scripts/make-msi" 1.0.1.0 "$exe" "$here/../../resources/zumiras.ico" \
+  "$work/zumiras-1.0.1.0.msi"
+newer=$(product_code_of "$work/zumiras-1.0.1.0.msi")
+wine msiexec /i "$(windows_path "$work/zumiras-1.0.1.0.msi")" /qn || fail "the upgrade failed"
+entry=$(uninstall_entry "$newer") || fail "no Settings > Apps entry for $newer"
+[[ $entry == "Zumiras 1.0.1.0 "* ]] || fail "after the upgrade, Settings > Apps: $entry"
+[ "$(entries_named_zumiras)" = 1 ] || fail "after the upgrade, $(entries_named_zumiras) entries"
+files=$(find "$profile" -iname zumiras.exe | wc -l)
+[ "$files" = 1 ] || fail "after the upgrade, $files copies of zumiras.exe"
+echo "ok: version 1.0.1.0 replaced 1.0.0.0: one entry in Settings > Apps, one zumiras.exe"
+
+# --- Uninstalled: the prefix as it was.
+wine msiexec /x "$newer" /qn || fail "msiexec /x failed"
+listing | diff -u "$work/before" - >"$work/diff" ||
+  fail "after uninstalling, the prefix differs: $(head -n 40 "$work/diff")"
+echo "ok: uninstalled: every file, folder, shortcut and registry value it added is gone"
