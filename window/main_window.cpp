@@ -33,7 +33,7 @@ void MainWindow::on_timer1_tick() {
 }
 
 void MainWindow::show_clock_text(ControlId field, const std::string& text) {
-  if (controls_.text(field) != text) controls_.set_text(field, text);
+  if (!controls_.shows(field, text)) controls_.set_text(field, text);
 }
 
 }  // namespace zumiras

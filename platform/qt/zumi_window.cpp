@@ -13,6 +13,7 @@
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QStyleFactory>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
@@ -244,6 +245,20 @@ std::string ZumiWindow::text(ControlId id) const {
     return button->text().toStdString();
   }
   return {};
+}
+
+// Compared as they are, with no copy of either on a tick: an ASCII text (the
+// clock's, in most locales) as Latin-1, Qt's fastest comparison, any other as
+// UTF-8.
+bool ZumiWindow::shows(ControlId id, std::string_view text) const {
+  if (control_spec(id).kind != ControlKind::TextBox) return Controls::shows(id, text);
+  const QString shown =
+      static_cast<const QLineEdit*>(control(id))->text();  // as make_widget made it
+  const auto size = static_cast<qsizetype>(text.size());
+  const bool ascii = std::all_of(text.begin(), text.end(),
+                                 [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+  if (ascii) return shown == QLatin1String(text.data(), size);
+  return QAnyStringView::equal(shown, QUtf8StringView(text.data(), size));
 }
 
 // Appending leaves the edit text and the (absent) selection as they were; Qt
