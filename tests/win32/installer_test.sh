@@ -45,10 +45,11 @@ echo "ok: a per-user x64 package that needs no administrator, product $product"
 
 # Everything in the prefix: its files, and its registry's values, each with
 # its key. Left out: what Wine writes anew of the machine as a program starts
-# (the fonts it finds, its display driver's date), and Windows Installer's own
-# records, which every Windows has and which it updates on each run (the
-# product's sources; its folders and its lists of features, products,
-# components and upgrade codes, left empty).
+# (the fonts it finds; its devices' records under HKLM\System and
+# HKLM\Hardware, where no installer of an application writes), and Windows
+# Installer's own records, which every Windows has and which it updates on
+# each run (the product's sources; its folders and its lists of features,
+# products, components and upgrade codes, left empty).
 listing() {
   WINEPREFIX=$work/prefix /usr/lib/wine/wineserver -w
   (cd "$work/prefix" && find drive_c -mindepth 1 | LC_ALL=C sort) |
@@ -58,7 +59,7 @@ listing() {
       /^#/ || /^;;/ || /^WINE REGISTRY/ || /^$/ {next}
       /^\[/ {key = $0; sub(/\] [0-9]+$/, "]", key); print hive ": " key; next}
       {print hive ": " key " " $0}' "$work/prefix/$hive"
-  done | grep -Fv -e '\\usr\\share\\fonts\\' -e '"DriverDateData"=' |
+  done | grep -Fv -e '\\usr\\share\\fonts\\' -e 'system.reg: [System\\' -e 'system.reg: [Hardware\\' |
     grep -Ev 'Installer..(Products..[0-9A-F]+..SourceList|(Features|Products|UpgradeCodes)\]$|UserData..[^]]*..(Components|Products)\]$)'
 }
 wine cmd /c exit 0
