@@ -20,17 +20,7 @@ here=$(dirname "$0")
 # shellcheck source=window_manager.sh
 source "$here/window_manager.sh"
 in_private_session "$0" "$@"
-exec >&3 2>&3 3>&-
-work=$ZUMIRAS_DESKTOP_WORK
-pids=()
-cleanup() {
-  for ((i = ${#pids[@]} - 1; i >= 0; i--)); do kill "${pids[i]}" 2>/dev/null || true; done
-  wait 2>/dev/null || true
-}
-trap cleanup EXIT
-trap 'exit 1' INT TERM
 test_name=$desktop
-wm_log=$work/wm.log
 
 # --- The desktop's window manager, or its compositor with its X server.
 wayland=

@@ -172,14 +172,29 @@ window_named() {
   [ -n "$id" ] && printf '0x%x' "$id"
 }
 
+# Ends what the test started ($pids), the last first.
+end_started() {
+  for ((i = ${#pids[@]} - 1; i >= 0; i--)); do kill "${pids[i]}" 2>/dev/null || true; done
+  wait 2>/dev/null || true
+}
+
 # Runs the test script "$@" under a session bus of its own, with private HOME
 # and XDG folders: Debian's settings, none of the user's. The script runs again
 # with ZUMIRAS_DESKTOP_WORK naming its scratch folder; called again from there,
-# this returns at once. Services the bus started (xfconfd, KDE's) may outlive it
-# and still write into the scratch folders: they carry its environment, and are
-# ended before the folders are removed.
+# this sets work, wm_log (where the test sends its window manager's output) and
+# pids (what it starts, ended with it) and returns. Services the bus started
+# (xfconfd, KDE's) may outlive it and still write into the scratch folders: they
+# carry its environment, and are ended before the folders are removed.
 in_private_session() {
-  [ -z "${ZUMIRAS_DESKTOP_WORK:-}" ] || return 0
+  if [ -n "${ZUMIRAS_DESKTOP_WORK:-}" ]; then
+    exec >&3 2>&3 3>&-
+    work=$ZUMIRAS_DESKTOP_WORK
+    wm_log=$work/wm.log
+    pids=()
+    trap end_started EXIT
+    trap 'exit 1' INT TERM
+    return 0
+  fi
   work=$(mktemp -d)
   bus_services() {
     local environ
