@@ -37,8 +37,8 @@ TAB_CYCLE = [
 # Out of the Tab cycle, yet read when the window is reviewed line by line.
 REVIEWED = ["ZUMIRAS", "2004", "Icono de Zumiras", "Salir"]
 REVIEW_LINES = 7  # the selector with the clock, then RX down to Salir and Ciu
-# Orca's desktop keys: review mode on and off, its first line, the next one.
-REVIEW_MODE, HOME_LINE, NEXT_LINE = "KP_Subtract", "KP_Home", "KP_Page_Up"
+# Orca's desktop keys: review mode on and off, the next line.
+REVIEW_MODE, NEXT_LINE = "KP_Subtract", "KP_Page_Up"
 
 
 class Listener:
@@ -61,9 +61,12 @@ class Listener:
         return said
 
     def review_window(self):
-        """Everything Orca reads in a review of the window, line by line."""
-        self.press(REVIEW_MODE, [""])
-        lines = self.press(HOME_LINE, [""])
+        """Everything Orca reads in a review of the window, line by line.
+        Entering review, Orca says so and then reads the line it starts on,
+        the selector's, the first: two utterances, the second of which may
+        come after Orca has caught up with the key. (Its key for the first
+        line says nothing where review already stands there.)"""
+        lines = self.press(REVIEW_MODE, ["", ""])[1:]
         for _ in range(REVIEW_LINES - 1):
             lines += self.press(NEXT_LINE, [""])
         self.press(REVIEW_MODE, [""])
