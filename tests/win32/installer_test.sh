@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The Windows installer under Wine's own msiexec, in a fresh prefix (a copy of
-# the tests' session's, into which nothing is installed):
+# the tests' session's, into which nothing is installed) with a Wine session
+# of its own:
 #   installer_test.sh MSI ZUMIRAS_EXE PROGRAM_TESTS_EXE
 # It is a per-user package; it installs the release's zumiras.exe into
 # %LOCALAPPDATA%\Programs\Zumiras, a Start menu shortcut to it with its icon
@@ -14,9 +15,11 @@ program_tests=$(realpath -- "$3")
 here=$(cd -- "$(dirname -- "${BASH_SOURCE[0]}")" && pwd -P)
 home=${ZUMIRAS_WINE_HOME:?the tests set it}
 
+# A Wine session of its own, on an X server of its own, so that nothing of
+# this one (its server, its desktop window) meets the other tests' session.
 work=$(mktemp -d)
 cleanup() {
-  WINEPREFIX=$work/prefix /usr/lib/wine/wineserver -k 2>/dev/null || true
+  ZUMIRAS_WINE_HOME=$work "$here/wine-session" stop
   rm -rf -- "$work"
 }
 trap cleanup EXIT
@@ -25,7 +28,8 @@ fail() {
   exit 1
 }
 cp -a -- "$home/prefix" "$work/prefix"
-export ZUMIRAS_WINE_PREFIX=$work/prefix
+export ZUMIRAS_WINE_HOME=$work
+"$here/wine-session" start
 wine() { "$here/wine-run" "$@"; }
 windows_path() { echo "Z:${1//\//\\}"; }
 user=$(find "$work/prefix/drive_c/users" -mindepth 1 -maxdepth 1 ! -name Public -printf '%f\n')
