@@ -37,7 +37,8 @@ WindowPlacement::~WindowPlacement() { QCoreApplication::instance()->removeNative
 
 // The window manager decides how the frame is allowed for:
 //   - one that says beforehand what frame it adds: the window asks for the
-//     place that centres window and frame, and is put there;
+//     place that centres window and frame, and is put there; where it does not
+//     answer within a second, as one that frames the window as it maps it;
 //   - one that frames the window as it maps it: the window asks to be centred
 //     with centre gravity (on_show, on_shown), which centres the frame too;
 //   - Weston's: the frame, learnt from a probe, is put where the window asks;
@@ -60,8 +61,13 @@ void WindowPlacement::place() {
       return;  // Weston ignores any later move
     }
     case x11::WindowManager::kEstimatesFrames:
-      centre(x11::estimated_frame(window_).value_or(QMargins()), QPoint());
-      break;
+      if (const auto frame = x11::estimated_frame(window_)) {
+        centre(*frame, QPoint());
+        break;
+      }
+      // No answer in time (a busy machine's muffin): centre gravity instead.
+      window_manager_ = x11::WindowManager::kFramesWhenMapping;
+      [[fallthrough]];
     case x11::WindowManager::kFramesWhenMapping:
       centre(QMargins(), QPoint());
       break;

@@ -171,3 +171,29 @@ status=0
 wait "$pid" || status=$?
 [ "$status" -eq 0 ] || fail "wmctrl -c: exit status $status: $(cat "$work/stderr")"
 echo "ok: wmctrl -c ended the program with status 0"
+
+# --- KWin claims to estimate frames (_NET_REQUEST_FRAME_EXTENTS, edited into
+# what it says it supports) and never answers, as a busy machine's window
+# manager may not in time: the window asks with centre gravity instead, and
+# opens centred, where it stays.
+if [ "$desktop" = kde-x11 ]; then
+  supported=$(xprop -root _NET_SUPPORTED | sed 's/^[^=]*= //; s/ //g')
+  xprop -root -f _NET_SUPPORTED 32a -set _NET_SUPPORTED "$supported,_NET_REQUEST_FRAME_EXTENTS"
+  watch_root "$work/xev"
+  pids+=("$xev_pid")
+  env -u QT_QPA_PLATFORM LC_ALL=es_UY.UTF-8 "$program" 2>"$work/stderr" &
+  pid=$!
+  pids+=("$pid")
+  window=$(window_named '^Zumiras$') || fail "unanswered estimate: no window appeared"
+  wait_until 20 frame_centred ||
+    fail "unanswered estimate: frame ${frame_width}x${frame_height} at $frame_x,$frame_y:" \
+      "$(off_centre_words "$frame_x $frame_y $frame_width $frame_height" "$area")"
+  shown_at=$(first_shown_place "$work/xev" "$(top_level_of "$window")")
+  kill "$xev_pid"
+  [ "$shown_at" = "$frame_x,$frame_y" ] ||
+    fail "unanswered estimate: the frame first showed at ${shown_at:-an unknown place}, then at $frame_x,$frame_y"
+  echo "ok: a frame estimate asked for and never given: centred at $frame_x,$frame_y, shown there"
+  xprop -root -f _NET_SUPPORTED 32a -set _NET_SUPPORTED "$supported"
+  wmctrl -i -c "$window"
+  timeout 20 tail --pid="$pid" -f /dev/null || fail "still running 20 s after wmctrl -c"
+fi
