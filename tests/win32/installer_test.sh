@@ -55,8 +55,12 @@ echo "ok: a per-user x64 package that needs no administrator, product $product"
 # each run (the product's sources; its folders and its lists of features,
 # products, components and upgrade codes, left empty).
 listing() {
-  WINEPREFIX=$work/prefix timeout 120 /usr/lib/wine/wineserver -w ||
-    fail "Wine's processes in the test's prefix did not end within 120 s"
+  # Wine's system processes (services.exe, rpcss.exe, svchost.exe) end in
+  # their own time once the last program has; on a busy machine that took
+  # minutes. Ended here, the server saves the registry as it goes.
+  WINEPREFIX=$work/prefix /usr/lib/wine/wineserver -k 2>/dev/null || true
+  WINEPREFIX=$work/prefix timeout 60 /usr/lib/wine/wineserver -w ||
+    fail "Wine's server for the test's prefix did not end within 60 s"
   (cd "$work/prefix" && find drive_c -mindepth 1 | LC_ALL=C sort) |
     grep -Ev '^drive_c/(windows/Installer|users/[^/]*/AppData/Roaming/Microsoft/Installer)$'
   for hive in system.reg user.reg userdef.reg; do
