@@ -53,7 +53,7 @@ xcb_atom_t existing_atom(xcb_connection_t* connection, std::string_view name) {
   return reply ? reply->atom : kNoAtom;
 }
 
-// A property's values of `format` bits each; nothing when the window or the
+// A property's values, each as wide as Value; nothing when the window or the
 // property is missing, or is of another type. Errors are taken here, so that
 // Qt does not report a window that went away.
 template <typename Value>
