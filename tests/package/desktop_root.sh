@@ -4,7 +4,7 @@
 # made once with scripts/debian-root and kept in ROOTS-FOLDER, copied to ROOT,
 # and the program's package installed into the copy with apt, as a user of
 # Debian 13 or of Raspberry Pi OS trixie installs it. The desktop tests then
-# start the program from the copy (tests/package/desktop_in_root_test.sh).
+# start the program from the copy (tests/desktops/desktop_in_root_test.sh).
 #   usage: desktop_root.sh ROOTS-FOLDER PACKAGE ROOT DEBIAN-PACKAGE...
 set -euo pipefail
 roots=$1
