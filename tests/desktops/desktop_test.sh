@@ -69,12 +69,7 @@ xmessage -geometry 300x80+40+40 -name reference -title reference "reference" &
 pids+=($!)
 reference=$(window_named '^reference$') || fail "xmessage did not appear"
 
-watch_root "$work/xev"
-pids+=("$xev_pid")
-env -u QT_QPA_PLATFORM LC_ALL=es_UY.UTF-8 "$program" 2>"$work/stderr" &
-pid=$!
-pids+=("$pid")
-window=$(window_named '^Zumiras$') || fail "no window named Zumiras appeared"
+start_watched_program
 
 frame_centred() {
   read -r frame_x frame_y frame_width frame_height title < <(frame_of "$window")
@@ -165,11 +160,7 @@ for request in "${requests[@]}"; do
 done
 
 # --- The desktop's close.
-wmctrl -i -c "$window"
-timeout 20 tail --pid="$pid" -f /dev/null || fail "still running 20 s after wmctrl -c"
-status=0
-wait "$pid" || status=$?
-[ "$status" -eq 0 ] || fail "wmctrl -c: exit status $status: $(cat "$work/stderr")"
+close_by_window_manager
 echo "ok: wmctrl -c ended the program with status 0"
 
 # --- KWin claims to estimate frames (_NET_REQUEST_FRAME_EXTENTS, edited into
@@ -179,12 +170,7 @@ echo "ok: wmctrl -c ended the program with status 0"
 if [ "$desktop" = kde-x11 ]; then
   supported=$(xprop -root _NET_SUPPORTED | sed 's/^[^=]*= //; s/ //g')
   xprop -root -f _NET_SUPPORTED 32a -set _NET_SUPPORTED "$supported,_NET_REQUEST_FRAME_EXTENTS"
-  watch_root "$work/xev"
-  pids+=("$xev_pid")
-  env -u QT_QPA_PLATFORM LC_ALL=es_UY.UTF-8 "$program" 2>"$work/stderr" &
-  pid=$!
-  pids+=("$pid")
-  window=$(window_named '^Zumiras$') || fail "unanswered estimate: no window appeared"
+  start_watched_program
   wait_until 20 frame_centred ||
     fail "unanswered estimate: frame ${frame_width}x${frame_height} at $frame_x,$frame_y:" \
       "$(off_centre_words "$frame_x $frame_y $frame_width $frame_height" "$area")"
@@ -194,6 +180,5 @@ if [ "$desktop" = kde-x11 ]; then
     fail "unanswered estimate: the frame first showed at ${shown_at:-an unknown place}, then at $frame_x,$frame_y"
   echo "ok: a frame estimate asked for and never given: centred at $frame_x,$frame_y, shown there"
   xprop -root -f _NET_SUPPORTED 32a -set _NET_SUPPORTED "$supported"
-  wmctrl -i -c "$window"
-  timeout 20 tail --pid="$pid" -f /dev/null || fail "still running 20 s after wmctrl -c"
+  close_by_window_manager
 fi

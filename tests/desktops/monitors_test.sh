@@ -55,10 +55,7 @@ targets=("${screens[@]}")
 for screen in "${targets[@]}"; do
   read -r name x y w h <<<"$screen"
   [ -z "$pointer" ] || xdotool mousemove $((x + w / 4)) $((y + h / 4))
-  watch_root "$work/xev"
-  env -u QT_QPA_PLATFORM LC_ALL=es_UY.UTF-8 "$program" 2>"$work/stderr" &
-  pid=$!
-  window=$(window_named '^Zumiras$') || fail "no window named Zumiras appeared"
+  start_watched_program
   framed() {
     frame=$(frame_of "$window")
     [ -n "$frame" ] && read -r _ _ _ _ title <<<"$frame" && [ "$title" -gt 0 ] || return 1
@@ -77,9 +74,5 @@ for screen in "${targets[@]}"; do
   if [ -n "$pointer" ]; then
     [ "$shown_at" = "$top" ] || fail "pointer on $name: first shown at $shown_at, then moved to $top"
   fi
-  wmctrl -i -c "$window"
-  timeout 20 tail --pid="$pid" -f /dev/null || fail "still running 20 s after wmctrl -c"
-  status=0
-  wait "$pid" || status=$?
-  [ "$status" -eq 0 ] || fail "wmctrl -c: exit status $status: $(cat "$work/stderr")"
+  close_by_window_manager
 done

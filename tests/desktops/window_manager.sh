@@ -242,6 +242,27 @@ watch_root() {
   xprop -root -remove _ZUMIRAS_TEST_SYNC
 }
 
+# Starts the program ($program) as a desktop's menu does, the root watched
+# into $work/xev from before (watch_root): sets pid and window.
+start_watched_program() {
+  watch_root "$work/xev"
+  pids+=("$xev_pid")
+  env -u QT_QPA_PLATFORM LC_ALL=es_UY.UTF-8 "$program" 2>"$work/stderr" &
+  pid=$!
+  pids+=("$pid")
+  window=$(window_named '^Zumiras$') || fail "no window named Zumiras appeared"
+}
+
+# Closes the window as the window manager does (wmctrl -c): the program must
+# end with status 0.
+close_by_window_manager() {
+  wmctrl -i -c "$window"
+  timeout 20 tail --pid="$pid" -f /dev/null || fail "still running 20 s after wmctrl -c"
+  local status=0
+  wait "$pid" || status=$?
+  [ "$status" -eq 0 ] || fail "wmctrl -c: exit status $status: $(cat "$work/stderr")"
+}
+
 # Where window $2 (a frame) first showed at its full size, "x,y", from what
 # watch_root wrote into $1: the place it had when it was first mapped with its
 # present size. A window manager may map a frame small (KWin 1x1, muffin the
