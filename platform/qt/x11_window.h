@@ -20,11 +20,12 @@ enum class WindowManager {
   // unframed.
   kNone,
   // Says beforehand what frame it will add (_NET_REQUEST_FRAME_EXTENTS) and
-  // puts the window itself where it asks (Openbox, xfwm4, marco).
+  // puts the window itself where it asks (Openbox, xfwm4, marco, muffin,
+  // mutter).
   kEstimatesFrames,
   // Frames the window as it maps it and tells of the frame only afterwards
-  // (KWin, muffin, mutter): asking with centre gravity, a window manager that
-  // follows ICCCM centres the frame where the window's centre asks to be.
+  // (KWin): asking with centre gravity, a window manager that follows ICCCM
+  // centres the frame where the window's centre asks to be.
   kFramesWhenMapping,
   // Weston's: puts the frame where the window first asks, whatever its
   // gravity; ignores its later moves; publishes nothing of the frame, which

@@ -15,7 +15,6 @@
 #include <QStyleFactory>
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 #include <limits>
 
 #include "directory/directory.h"
