@@ -24,6 +24,7 @@ from bench import write_results  # bench/bench.py, beside this file
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 WINE_SESSION = os.path.join(ROOT, "tests", "win32", "wine-session")
 WINE_RUN = os.path.join(ROOT, "tests", "win32", "wine-run")
+WAIT_FOR_WINDOW = os.path.join(ROOT, "tests", "wait-for-window")
 SETTLE_S = 2.0  # start-up is over: the window is painted, the first ticks are in
 TIMEOUT_S = 60  # for a window to show, or for Hora to take the focus
 
@@ -99,9 +100,8 @@ class Bench:
         program = subprocess.Popen([WINE_RUN, exe], env=self.env, stdout=subprocess.PIPE,
                                    text=True)
         try:
-            subprocess.run(["xdotool", "search", "--sync", "--onlyvisible", "--name",
-                            f"^{title}$"], env=self.display_env(), check=True,
-                           stdout=subprocess.DEVNULL, timeout=TIMEOUT_S)
+            subprocess.run([WAIT_FOR_WINDOW, str(TIMEOUT_S), f"^{title}$"],
+                           env=self.display_env(), check=True, stdout=subprocess.DEVNULL)
             if focus:
                 self.wine(self.focus_hora, timeout=TIMEOUT_S)
             time.sleep(SETTLE_S)

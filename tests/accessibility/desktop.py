@@ -112,7 +112,11 @@ def xdotool(*args):
 def start_program(children, program):
     """Starts the program and gives its window the keyboard."""
     process = children.start("zumiras", [program])
-    window = xdotool("search", "--sync", "--onlyvisible", "--name", "^Zumiras$").split()[0]
+    try:
+        window = subprocess.run([str(HERE.parent / "wait-for-window"), str(int(PATIENCE)), "^Zumiras$"],
+                                check=True, capture_output=True, text=True).stdout.strip()
+    except subprocess.CalledProcessError as error:
+        raise Failure(error.stderr.strip()) from None
     xdotool("windowfocus", "--sync", window)
     return process
 

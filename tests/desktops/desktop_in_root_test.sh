@@ -24,7 +24,7 @@ if [ "${ZUMIRAS_IN_DESKTOP_ROOT:-}" != 1 ]; then
   here=$(cd "$(dirname "$0")" && pwd)
   mkdir -p -- "$(dirname "$3")"
   shots=$(cd "$(dirname "$3")" && pwd)
-  exec "$here/../../scripts/debian-root" run "$root" --bind "$here" --bind "$shots" \
+  exec "$here/../../scripts/debian-root" run "$root" --bind "$here/.." --bind "$shots" \
     env ZUMIRAS_IN_DESKTOP_ROOT=1 dbus-run-session -- \
     bash "$here/${0##*/}" "$desktop" "$shots/${3##*/}"
 fi
@@ -227,8 +227,7 @@ park_pointer() {
 start_program() {
   zumiras >/tmp/zumiras.log 2>&1 &
   pid=$!
-  window=$(timeout 30 xdotool search --sync --onlyvisible --name '^Zumiras$' | head -n 1 || true)
-  [ -n "$window" ] || give_up "no window named Zumiras appeared: $(cat /tmp/zumiras.log)"
+  window=$(window_named '^Zumiras$') || give_up "no window named Zumiras appeared: $(cat /tmp/zumiras.log)"
   local look previous='' same=0
   for ((tenth = 0; tenth < 200; tenth++)); do
     place=$(client_geometry)

@@ -45,9 +45,7 @@ start_program() {
   "$program" 2>"$work/stderr" &
   pid=$!
   pids+=("$pid")
-  window=$(timeout 30 xdotool search --sync --onlyvisible --name '^Zumiras$' | head -n 1)
-  [ -n "$window" ] || fail "no window appeared"
-  window=$(printf '0x%x' "$window")
+  window=$(window_named '^Zumiras$') || fail "no window appeared"
   wait_until 30 framed || fail "Openbox did not frame the window"
 }
 
@@ -156,8 +154,7 @@ alt_resize_drag() {
 xmessage -geometry 300x200+20+20 resizable &
 reference=$!
 pids+=("$reference")
-resizable=$(timeout 30 xdotool search --sync --onlyvisible --name '^xmessage$' | head -n 1)
-[ -n "$resizable" ] || fail "xmessage did not appear"
+resizable=$(window_named '^xmessage$') || fail "xmessage did not appear"
 read -r ref_x ref_y _ < <(geometry_of "$resizable")
 alt_resize_drag $((ref_x + 250)) $((ref_y + 150)) "$resizable"
 [ "$dragged_to" = 400x300 ] || fail "the drag resized xmessage to $dragged_to, not 400x300"

@@ -168,8 +168,8 @@ window_manager_name() {
 # The first visible window named $1 (a regular expression), in hexadecimal.
 window_named() {
   local id
-  id=$(timeout 30 xdotool search --sync --onlyvisible --name "$1" | head -n 1) || return 1
-  [ -n "$id" ] && printf '0x%x' "$id"
+  id=$("$(dirname "${BASH_SOURCE[0]}")/../wait-for-window" 30 "$1") || return 1
+  printf '0x%x' "$id"
 }
 
 # Ends what the test started ($pids), the last first.

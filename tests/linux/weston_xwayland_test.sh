@@ -40,9 +40,8 @@ start() {
   DISPLAY=$XWAYLAND_DISPLAY env -u QT_QPA_PLATFORM "$program" &
   pid=$!
   local place previous=
-  window=$(DISPLAY=$XWAYLAND_DISPLAY timeout 20 xdotool search --sync --onlyvisible \
-    --name '^Zumiras$' | head -n 1 || true)
-  [ -n "$window" ] || fail "no window named Zumiras on Weston's X server"
+  window=$(DISPLAY=$XWAYLAND_DISPLAY "$(dirname "$0")/../wait-for-window" 20 '^Zumiras$') ||
+    fail "no window named Zumiras on Weston's X server"
   for ((tenth = 0; tenth < 200; tenth++)); do
     place=$(client_area "$window")
     read -r x y _ <<<"$place"

@@ -15,7 +15,7 @@ work=$(mktemp -d)
 trap 'kill "$pid" 2>/dev/null || true; rm -rf -- "$work"' EXIT
 
 # Generous: under qemu-user on a loaded machine the start takes seconds.
-window=$(timeout 60 xdotool search --sync --onlyvisible --name '^Zumiras$' | head -n 1)
+window=$("$(dirname "$0")/../wait-for-window" 60 '^Zumiras$')
 read -r width height < <(xwininfo -id "$window" | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w, h}')
 if [ "$width" != 337 ] || [ "$height" != 155 ]; then
   echo "FAIL: window is ${width}x${height}, expected 337x155"

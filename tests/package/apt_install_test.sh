@@ -68,8 +68,7 @@ in_root env DISPLAY="$DISPLAY" HOME=/tmp/home XDG_RUNTIME_DIR=/tmp/runtime \
   bash -c 'mkdir -m 700 "$HOME" "$XDG_RUNTIME_DIR" && exec zumiras' &
 pid=$!
 # Generous: under qemu-user on a loaded machine the start takes seconds.
-window=$(timeout 90 xdotool search --sync --onlyvisible --name '^Zumiras$' | head -n 1 || true)
-[ -n "$window" ] || fail "no window named Zumiras appeared"
+window=$("$(dirname "$0")/../wait-for-window" 90 '^Zumiras$') || fail "no window named Zumiras appeared"
 eval "$(xdotool getwindowgeometry --shell "$window")"
 [ "$WIDTH" = 337 ] && [ "$HEIGHT" = 155 ] || fail "window is ${WIDTH}x$HEIGHT, expected 337x155"
 echo "ok: window $window shown at 337x155"

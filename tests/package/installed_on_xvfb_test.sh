@@ -32,8 +32,7 @@ env -i DISPLAY="$DISPLAY" XAUTHORITY="${XAUTHORITY:-}" HOME="$work/home" \
   "${command[@]}" &
 pid=$!
 
-window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Zumiras$' | head -n 1 || true)
-if [ -z "$window" ]; then
+if ! window=$("$(dirname "$0")/../wait-for-window" 20 '^Zumiras$'); then
   echo "FAIL: no window named Zumiras appeared"
   exit 1
 fi
