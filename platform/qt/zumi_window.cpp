@@ -1,141 +1,16 @@
 #include "platform/qt/zumi_window.h"
 
-#include <QAbstractItemView>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QCoreApplication>
-#include <QFont>
-#include <QIcon>
-#include <QKeyEvent>
-#include <QLabel>
-#include <QLineEdit>
 #include <QPushButton>
-#include <QScrollBar>
-#include <QSignalBlocker>
-#include <QStyleFactory>
-#include <algorithm>
 #include <cstdio>
-#include <limits>
 
-#include "directory/directory.h"
 #include "platform/qt/x11_window.h"
 
 namespace zumiras {
-namespace {
 
-QString qt_text(std::string_view text) {
-  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-QColor qt_color(Rgb rgb) { return QColor(rgb.red, rgb.green, rgb.blue); }
-
-QRect pixels(const TwipRect& twips) {
-  return {twips_to_pixels(twips.left), twips_to_pixels(twips.top), twips_to_pixels(twips.width),
-          twips_to_pixels(twips.height)};
-}
-
-// Neither Windows family exists on Linux; these are their metric-compatible
-// substitutes, installed with the program, so the layout holds on any machine.
-// Asked for by name, they spare the font database a search for a family it
-// cannot have.
-QString linux_family(std::string_view windows_family) {
-  if (windows_family == "MS Sans Serif") return QStringLiteral("Liberation Sans");
-  if (windows_family == "Times New Roman") return QStringLiteral("Liberation Serif");
-  return qt_text(windows_family);
-}
-
-QFont qt_font(const FontSpec& spec) {
-  QFont font(linux_family(spec.family));
-  font.setPointSizeF(spec.points);
-  font.setBold(spec.bold);
-  font.setItalic(spec.italic);
-  return font;
-}
-
-// The selector's edit part acts on Enter only through the toolkit: it would pick
-// a typed key. Typing never picks, so Enter is swallowed there.
-class IgnoreEnter final : public QObject {
- public:
-  using QObject::QObject;
-
- protected:
-  bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() == QEvent::KeyPress) {
-      const int key = static_cast<QKeyEvent*>(event)->key();
-      if (key == Qt::Key_Return || key == Qt::Key_Enter) return true;
-    }
-    return QObject::eventFilter(watched, event);
-  }
-};
-
-// The selector. Its opened list is made as wide as its widest key, so that none
-// is cut off; measured when the list opens, which keeps it out of start-up.
-class Selector final : public QComboBox {
- public:
-  using QComboBox::QComboBox;
-
-  void showPopup() override {
-    QAbstractItemView* list = view();
-    const int items = list->sizeHintForColumn(0);
-    const int scroll_bar = list->verticalScrollBar()->sizeHint().width();
-    list->setMinimumWidth(items + scroll_bar + 2 * list->frameWidth());
-    QComboBox::showPopup();
-  }
-};
-
-QWidget* make_widget(const ControlSpec& spec, QWidget* parent) {
-  switch (spec.kind) {
-    case ControlKind::TextBox: {
-      auto* edit = new QLineEdit(parent);
-      edit->setAlignment(Qt::AlignCenter);
-      edit->setMaxLength(std::numeric_limits<int>::max());  // no length limit
-      return edit;
-    }
-    case ControlKind::Label: {
-      auto* label = new QLabel(parent);
-      label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-      return label;
-    }
-    case ControlKind::PushButton: {
-      auto* button = new QPushButton(parent);
-      button->setAutoDefault(false);
-      button->setDefault(false);
-      return button;
-    }
-    case ControlKind::Image: {
-      auto* image = new QLabel(parent);
-      // The window's own icon: decoding the file's six images once is enough.
-      image->setPixmap(parent->windowIcon().pixmap(pixels(spec.rect).size()));
-      return image;
-    }
-    case ControlKind::DropDownCombo:
-      break;
-  }
-  return nullptr;  // combos are made by make_combo
-}
-
-}  // namespace
-
-ZumiWindow::ZumiWindow() : style_(QStyleFactory::create("Windows")) {
-  setObjectName(qt_text(kWindow.name));
-  setWindowTitle(qt_text(kWindow.caption));
-  setWindowIcon(QIcon(":/zumiras.ico"));
-  setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
-                 Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
-  setFixedSize(twips_to_pixels(kWindow.client_width), twips_to_pixels(kWindow.client_height));
-  if (style_) setStyle(style_.get());
-  setFont(qt_font(kWindowFont));
-  QPalette palette = this->palette();
-  palette.setColor(QPalette::Window, qt_color(kWindow.background));
-  setPalette(palette);
-  setAutoFillBackground(true);
-
-  for (const ControlSpec& spec : kControls) {
-    controls_[static_cast<std::size_t>(spec.id)] = make_control(spec);
-    set_text(spec.id, spec.initial_text);
-  }
-  chain_focus_cycle();
-
+ZumiWindow::ZumiWindow() : ControlWidgets(static_cast<QWidget&>(*this)) {
   auto* combo = static_cast<QComboBox*>(control(ControlId::Combo1));
   connect(combo, &QComboBox::activated, this, [this] { main_window_.on_combo1_click(); });
   connect(static_cast<QPushButton*>(control(ControlId::Command1)), &QPushButton::clicked, this,
@@ -151,63 +26,6 @@ ZumiWindow::ZumiWindow() : style_(QStyleFactory::create("Windows")) {
 
 ZumiWindow::~ZumiWindow() = default;
 
-QWidget* ZumiWindow::control(ControlId id) const { return controls_[static_cast<std::size_t>(id)]; }
-
-QWidget* ZumiWindow::make_control(const ControlSpec& spec) {
-  QWidget* widget =
-      spec.kind == ControlKind::DropDownCombo ? make_combo() : make_widget(spec, this);
-  widget->setObjectName(qt_text(spec.name));
-  name_for_screen_readers(widget, spec.accessible_name);
-  widget->setGeometry(pixels(spec.rect));
-  widget->setFont(qt_font(spec.font));
-  if (style_) widget->setStyle(style_.get());
-  widget->setFocusPolicy(spec.tab_index && takes_focus(spec.kind) ? Qt::StrongFocus : Qt::NoFocus);
-
-  QPalette palette = widget->palette();
-  if (spec.background) {
-    palette.setColor(QPalette::Base, qt_color(*spec.background));
-    palette.setColor(QPalette::Button, qt_color(*spec.background));
-  }
-  if (spec.text) {
-    palette.setColor(QPalette::Text, qt_color(*spec.text));
-    palette.setColor(QPalette::WindowText, qt_color(*spec.text));
-  }
-  widget->setPalette(palette);
-  return widget;
-}
-
-QComboBox* ZumiWindow::make_combo() {
-  auto* combo = new Selector(this);
-  combo->setEditable(true);
-  combo->setInsertPolicy(QComboBox::NoInsert);  // typed text never joins the list
-  combo->setCompleter(nullptr);                 // nor completes to an item
-  combo->setMaxVisibleItems(static_cast<int>(kDirectorySize));
-  combo->lineEdit()->installEventFilter(new IgnoreEnter(combo));
-  combo->view()->setTextElideMode(Qt::ElideNone);
-  if (style_) combo->view()->setStyle(style_.get());
-  return combo;
-}
-
-// Qt names a combo box on Linux by its text and takes what it is from a label
-// pointing at it; the selector has no visible label, so a hidden one tells.
-void ZumiWindow::name_for_screen_readers(QWidget* widget, std::string_view name) {
-  if (name.empty()) return;  // the control's caption names it
-  if (qobject_cast<QComboBox*>(widget) == nullptr) {
-    widget->setAccessibleName(qt_text(name));
-    return;
-  }
-  auto* label = new QLabel(qt_text(name), this);
-  label->setBuddy(widget);
-  label->hide();
-}
-
-void ZumiWindow::chain_focus_cycle() {
-  const auto cycle = focus_cycle();
-  for (std::size_t i = 0; i + 1 < cycle.size(); ++i) {
-    setTabOrder(control(cycle[i]), control(cycle[i + 1]));
-  }
-}
-
 void ZumiWindow::closeEvent(QCloseEvent* event) {
   event->accept();
   end_program();
@@ -218,61 +36,6 @@ void ZumiWindow::closeEvent(QCloseEvent* event) {
 bool ZumiWindow::nativeEvent(const QByteArray& event_type, void* message, qintptr* result) {
   if (x11::reports_destruction(event_type, message, internalWinId())) end_program_without_window();
   return QWidget::nativeEvent(event_type, message, result);
-}
-
-void ZumiWindow::set_text(ControlId id, std::string_view text) {
-  QWidget* widget = control(id);
-  if (auto* edit = qobject_cast<QLineEdit*>(widget)) {
-    edit->setText(qt_text(text));
-  } else if (auto* combo = qobject_cast<QComboBox*>(widget)) {
-    combo->setEditText(qt_text(text));
-  } else if (auto* label = qobject_cast<QLabel*>(widget)) {
-    label->setText(qt_text(text));
-  } else if (auto* button = qobject_cast<QPushButton*>(widget)) {
-    button->setText(qt_text(text));
-  }
-}
-
-std::string ZumiWindow::text(ControlId id) const {
-  const QWidget* widget = control(id);
-  if (const auto* edit = qobject_cast<const QLineEdit*>(widget)) return edit->text().toStdString();
-  if (const auto* combo = qobject_cast<const QComboBox*>(widget)) {
-    return combo->currentText().toStdString();
-  }
-  if (const auto* label = qobject_cast<const QLabel*>(widget)) return label->text().toStdString();
-  if (const auto* button = qobject_cast<const QPushButton*>(widget)) {
-    return button->text().toStdString();
-  }
-  return {};
-}
-
-// Compared as they are, with no copy of either on a tick: an ASCII text (the
-// clock's, in most locales) as Latin-1, Qt's fastest comparison, any other as
-// UTF-8.
-bool ZumiWindow::shows(ControlId id, std::string_view text) const {
-  if (control_spec(id).kind != ControlKind::TextBox) return Controls::shows(id, text);
-  const QString shown =
-      static_cast<const QLineEdit*>(control(id))->text();  // as make_widget made it
-  const auto size = static_cast<qsizetype>(text.size());
-  const bool ascii = std::all_of(text.begin(), text.end(),
-                                 [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-  if (ascii) return shown == QLatin1String(text.data(), size);
-  return QAnyStringView::equal(shown, QUtf8StringView(text.data(), size));
-}
-
-// Appending leaves the edit text and the (absent) selection as they were; Qt
-// would otherwise select the first item added to an empty list.
-void ZumiWindow::append_item(ControlId id, std::string_view item) {
-  auto* combo = qobject_cast<QComboBox*>(control(id));
-  if (combo == nullptr) return;
-  const QSignalBlocker quiet(combo);
-  const int selected = combo->currentIndex();
-  const QString edit_text = combo->currentText();
-  combo->addItem(qt_text(item));
-  // Only the first item changes them; restoring both after each of the 29 would
-  // lay the edit text out twice per item.
-  if (combo->currentIndex() != selected) combo->setCurrentIndex(selected);
-  if (combo->currentText() != edit_text) combo->setEditText(edit_text);
 }
 
 void ZumiWindow::end_program() {

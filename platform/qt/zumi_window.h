@@ -1,23 +1,19 @@
-// ZUMI with Qt Widgets: builds every control from the control table, forwards
-// Qt's events to the handlers of MainWindow, and implements the few control
-// operations the handlers use. Behaviour and layout live in the core.
+// ZUMI with Qt Widgets: the controls of the table (ControlWidgets), Qt's
+// events forwarded to the handlers of MainWindow, the 1 ms timer, and where the
+// window opens (WindowPlacement). Behaviour and layout live in the core.
 #pragma once
 
-#include <QStyle>
 #include <QTimer>
 #include <QWidget>
-#include <array>
-#include <memory>
 
 #include "platform/posix/posix_clock.h"
+#include "platform/qt/control_widgets.h"
 #include "platform/qt/window_placement.h"
 #include "window/main_window.h"
 
-class QComboBox;
-
 namespace zumiras {
 
-class ZumiWindow final : public QWidget, private Controls {
+class ZumiWindow final : public QWidget, private ControlWidgets {
   Q_OBJECT
 
  public:
@@ -25,29 +21,16 @@ class ZumiWindow final : public QWidget, private Controls {
   ~ZumiWindow() override;
 
   // The Qt widget rendering a control of the table; for tests and tools.
-  QWidget* control(ControlId id) const;
+  using ControlWidgets::control;
 
  protected:
   void closeEvent(QCloseEvent* event) override;
   bool nativeEvent(const QByteArray& event_type, void* message, qintptr* result) override;
 
  private:
-  void set_text(ControlId id, std::string_view text) override;
-  std::string text(ControlId id) const override;
-  bool shows(ControlId id, std::string_view text) const override;
-  void append_item(ControlId id, std::string_view item) override;
   void end_program() override;
-
-  QWidget* make_control(const ControlSpec& spec);
-  QComboBox* make_combo();
-  void name_for_screen_readers(QWidget* widget, std::string_view name);
-  void chain_focus_cycle();
   void end_program_without_window();
 
-  // The classic look: its sunken 3D frames stay visible on black fields, where
-  // a flat style would draw them in the window's own colour.
-  std::unique_ptr<QStyle> style_;
-  std::array<QWidget*, kControls.size()> controls_{};
   SystemClock clock_;
   LcTimeFormat format_;
   ClockTexts clock_texts_{clock_, format_};
