@@ -155,7 +155,7 @@ title bar KWin draws on the Wayland side"
     ;;
   kwin6_x11)
     close_box_from_right=20
-    Xvfb -displayfd 3 -screen 0 "${screen_width}x${screen_height}x24" -nolisten tcp \
+    Xvfb -displayfd 3 -screen 0 "${screen_width}x${screen_height}x24" -nolisten tcp -noreset \
       3>/tmp/display </dev/null >/tmp/xvfb.log 2>&1 &
     xvfb_pid=$!
     await_x_display

@@ -22,8 +22,8 @@ trap cleanup EXIT
 
 # An X server that lets in only the clients holding its cookie.
 xauth -q -f "$work/server-cookie" add :0 . "$(mcookie)"
-Xvfb -displayfd 3 -auth "$work/server-cookie" -nolisten tcp 3>"$work/display" </dev/null \
-  >"$work/xvfb.log" 2>&1 &
+Xvfb -displayfd 3 -auth "$work/server-cookie" -nolisten tcp -noreset 3>"$work/display" \
+  </dev/null >"$work/xvfb.log" 2>&1 &
 xvfb=$!
 for _ in $(seq 300); do
   [ -s "$work/display" ] && break
