@@ -42,6 +42,7 @@ def count(path):
 
 
 def measure(command, seconds, env):
+    """Instructions a tick of `command` over `seconds` once settled; (total, ticks)."""
     out = tempfile.mkdtemp(prefix="zumiras-callgrind-")
     dump = os.path.join(out, "callgrind.out")
     valgrind = subprocess.Popen(
@@ -72,23 +73,31 @@ def main():
     build = os.path.abspath(args.build)
     env = dict(os.environ, QT_QPA_PLATFORM="xcb", QT_SCALE_FACTOR="1", LC_ALL="es_UY.UTF-8")
     env.pop("TZ", None)
-    programs = {
-        "zumiras": [os.path.join(build, "zumiras")],
-        "zumiras, focus in Hora": [os.path.join(build, "bench", "bench_zumiras_probe"),
-                                   "--focus-hora"],
-        "tick floor": [os.path.join(build, "bench", "bench_tick_floor")],
+    probe = os.path.join(build, "bench", "bench_zumiras_probe")
+    floor = os.path.join(build, "bench", "bench_faithful_floor")
+    # Each case: the program, then its faithful floor in the same state.
+    cases = {
+        "as started (no window manager: no focus)": ([os.path.join(build, "zumiras")], [floor]),
+        "focus in the selector": ([probe, "--focus-selector"], [floor, "--focus-selector"]),
+        "focus in Hora": ([probe, "--focus-hora"], [floor, "--focus-hora"]),
     }
-    results = {}
-    for name, command in programs.items():
-        total, ticks = measure(command, args.seconds, env)
-        results[name] = total / max(ticks, 1)
-        print(f"{name}: {total} instructions over {ticks} ticks: {results[name]:.0f} a tick",
-              flush=True)
-    floor = results["tick floor"]
-    print("\n| window | instructions a tick | against the tick floor |\n|---|---|---|")
-    for name, per_tick in results.items():
-        print(f"| {name} | {per_tick:.0f} | {per_tick / floor:.3f}x |")
-
+    total, ticks = measure([os.path.join(build, "bench", "bench_tick_floor")], args.seconds, env)
+    tick_floor = total / ticks
+    rows = []
+    for case, (program, faithful) in cases.items():
+        counts = [measure(command, args.seconds, env) for command in (program, faithful)]
+        rows.append((case, *counts))
+        for name, (total, ticks) in zip(("program", "faithful floor"), counts):
+            print(f"{case}, {name}: {total} instructions over {ticks} ticks: "
+                  f"{total / ticks:.0f} a tick", flush=True)
+    print(f"tick floor: {tick_floor:.0f} a tick")
+    print("\n| case | program | faithful floor | program / faithful floor | program / tick floor |")
+    print("|---|---|---|---|---|")
+    for case, (total, ticks), (floor_total, floor_ticks) in rows:
+        ours, theirs = total / ticks, floor_total / floor_ticks
+        print(f"| {case} | {ours:.0f} | {theirs:.0f} | {ours / theirs:.3f}x | "
+              f"{ours / tick_floor:.3f}x |")
+    print(f"| tick floor | | | | {tick_floor:.0f} a tick |")
 
 if __name__ == "__main__":
     main()

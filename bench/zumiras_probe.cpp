@@ -4,9 +4,10 @@
 // field is next painted).
 //   bench_zumiras_probe --ticks SECONDS   after 2 s of warm-up, watch SECONDS
 //   bench_zumiras_probe --quit-after-show  start up, show the first frame, end
-//   bench_zumiras_probe --focus-hora [--ticks SECONDS]
-//       the keyboard focus on Hora first, a field the clock writes; says
-//       "focus Hora" once it is there, and without --ticks runs until killed
+//   bench_zumiras_probe --focus-hora|--focus-selector [--ticks SECONDS]
+//       the keyboard focus on Hora (a field the clock writes) or on the
+//       selector (where it is at start) first; says "focus Hora" or "focus
+//       Combo1" once it is there, and without --ticks runs until killed
 #include <QApplication>
 #include <QEvent>
 #include <QLineEdit>
@@ -21,6 +22,7 @@
 #include <vector>
 
 #include "platform/qt/zumi_window.h"
+#include "take_focus.h"
 
 namespace {
 
@@ -89,43 +91,10 @@ class TickWatch final : public QObject {
   std::vector<long> painted_ns_;
 };
 
-// Activates the window and focuses Hora until Hora has the keyboard focus:
-// the window system can take a while to activate a new window.
-class FocusOnHora final : public QObject {
- public:
-  FocusOnHora(QWidget& window, QWidget& hora) : window_(window), hora_(hora) {
-    QObject::connect(&retry_, &QTimer::timeout, this, [this] { try_focus(); });
-    retry_.start(kRetryMs);
-  }
-
- private:
-  static constexpr int kRetryMs = 20;
-  static constexpr int kGiveUpMs = 10'000;
-
-  void try_focus() {
-    if (hora_.hasFocus()) {
-      std::printf("focus Hora\n");
-      std::fflush(stdout);
-      retry_.stop();
-      return;
-    }
-    if ((waited_ms_ += kRetryMs) > kGiveUpMs) {
-      std::fprintf(stderr, "bench_zumiras_probe: Hora never took the focus\n");
-      std::exit(1);
-    }
-    window_.activateWindow();
-    hora_.setFocus(Qt::OtherFocusReason);
-  }
-
-  QWidget& window_;
-  QWidget& hora_;
-  QTimer retry_;
-  int waited_ms_ = 0;
-};
-
 struct Options {
   bool quit_after_show = false;
   bool focus_hora = false;
+  bool focus_selector = false;
   int watch_ms = 0;  // 0: no watch
 };
 
@@ -135,6 +104,8 @@ bool parse(int argc, char* argv[], Options& options) {
       options.quit_after_show = true;
     } else if (std::strcmp(argv[i], "--focus-hora") == 0) {
       options.focus_hora = true;
+    } else if (std::strcmp(argv[i], "--focus-selector") == 0) {
+      options.focus_selector = true;
     } else if (std::strcmp(argv[i], "--ticks") == 0 && i + 1 < argc) {
       options.watch_ms = std::atoi(argv[++i]) * 1000;
       if (options.watch_ms <= 0) return false;
@@ -142,7 +113,9 @@ bool parse(int argc, char* argv[], Options& options) {
       return false;
     }
   }
-  return options.quit_after_show || options.focus_hora || options.watch_ms > 0;
+  if (options.focus_hora && options.focus_selector) return false;
+  return options.quit_after_show || options.focus_hora || options.focus_selector ||
+         options.watch_ms > 0;
 }
 
 }  // namespace
@@ -152,7 +125,8 @@ int main(int argc, char* argv[]) {
   Options options;
   if (!parse(argc, argv, options)) {
     std::fprintf(stderr,
-                 "usage: %s --ticks SECONDS | --quit-after-show | --focus-hora [--ticks SECONDS]\n",
+                 "usage: %s --ticks SECONDS | --quit-after-show |\n"
+                 "       --focus-hora|--focus-selector [--ticks SECONDS]\n",
                  argv[0]);
     return 2;
   }
@@ -164,8 +138,11 @@ int main(int argc, char* argv[]) {
     QTimer::singleShot(0, &app, &QCoreApplication::quit);
     return app.exec();
   }
-  std::optional<FocusOnHora> focus;
-  if (options.focus_hora) focus.emplace(window, *hora);
+  std::optional<TakeFocus> focus;
+  if (options.focus_hora) focus.emplace(window, *hora, "Hora");
+  if (options.focus_selector) {
+    focus.emplace(window, *window.control(zumiras::ControlId::Combo1), "Combo1");
+  }
   if (options.watch_ms == 0) return app.exec();
   const int watch_ms = options.watch_ms;
 

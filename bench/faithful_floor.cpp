@@ -1,0 +1,63 @@
+// The faithful floor: the program's window as the user sees it at start (the
+// same look, the same twelve controls built by the same code, the same date,
+// time and 29 keys written once, the keyboard focus in the selector) with the
+// same 1 ms precise timer, whose tick does nothing. What the program costs
+// above it is what its ticks and its code beside them cost. It leaves out the
+// placement, which is done once the window is framed.
+//   bench_faithful_floor [--focus-hora|--focus-selector|--quit-after-show]
+//       the focus options as bench_zumiras_probe's
+#include <QApplication>
+#include <QTimer>
+#include <QWidget>
+#include <cstring>
+#include <optional>
+
+#include "platform/posix/posix_clock.h"
+#include "platform/qt/control_widgets.h"
+#include "quit_after_show.h"
+#include "take_focus.h"
+#include "window/main_window.h"
+
+namespace {
+
+class FaithfulFloor final : public QWidget, private zumiras::ControlWidgets {
+ public:
+  FaithfulFloor() : ControlWidgets(static_cast<QWidget&>(*this)) {
+    setWindowTitle("faithful floor");
+    main_window_.on_load();
+    timer_.setTimerType(Qt::PreciseTimer);
+    timer_.setInterval(zumiras::kTimer1IntervalMs);
+    QObject::connect(&timer_, &QTimer::timeout, [] {});
+    timer_.start();
+  }
+
+ public:
+  using ControlWidgets::control;
+
+ private:
+  void end_program() override { QCoreApplication::exit(0); }
+
+  zumiras::SystemClock clock_;
+  zumiras::LcTimeFormat format_;
+  zumiras::ClockTexts clock_texts_{clock_, format_};
+  zumiras::MainWindow main_window_{*this, clock_texts_};
+  QTimer timer_;
+};
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+  QApplication app(argc, argv);
+  FaithfulFloor window;
+  window.show();
+  quit_after_show_if_asked(argc, argv);
+  std::optional<TakeFocus> focus;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--focus-hora") == 0) {
+      focus.emplace(window, *window.control(zumiras::ControlId::Hora), "Hora");
+    } else if (std::strcmp(argv[i], "--focus-selector") == 0) {
+      focus.emplace(window, *window.control(zumiras::ControlId::Combo1), "Combo1");
+    }
+  }
+  return app.exec();
+}
