@@ -11,7 +11,6 @@
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QStyleFactory>
-#include <algorithm>
 #include <limits>
 
 #include "directory/directory.h"
@@ -144,6 +143,12 @@ QWidget* ControlWidgets::control(ControlId id) const {
 QWidget* ControlWidgets::make_control(const ControlSpec& spec) {
   QWidget* widget =
       spec.kind == ControlKind::DropDownCombo ? make_combo() : make_widget(spec, &window_);
+  if (auto* edit = qobject_cast<QLineEdit*>(widget)) {
+    // Every change of its text: typing, pasting, undoing, a screen reader's
+    // edit, and this program's own writes.
+    QObject::connect(edit, &QLineEdit::textChanged, edit,
+                     [this, id = spec.id] { known_texts_[index(id)].reset(); });
+  }
   widget->setObjectName(qt_text(spec.name));
   name_for_screen_readers(widget, spec.accessible_name);
   widget->setGeometry(pixels(spec.rect));
@@ -200,6 +205,8 @@ void ControlWidgets::set_text(ControlId id, std::string_view text) {
   QWidget* widget = control(id);
   if (auto* edit = qobject_cast<QLineEdit*>(widget)) {
     edit->setText(qt_text(text));
+    // Read back once, after the textChanged of this very write.
+    known_texts_[index(id)] = edit->text().toStdString();
   } else if (auto* combo = qobject_cast<QComboBox*>(widget)) {
     combo->setEditText(qt_text(text));
   } else if (auto* label = qobject_cast<QLabel*>(widget)) {
@@ -222,18 +229,11 @@ std::string ControlWidgets::text(ControlId id) const {
   return {};
 }
 
-// Compared as they are, with no copy of either on a tick: an ASCII text (the
-// clock's, in most locales) as Latin-1, Qt's fastest comparison, any other as
-// UTF-8.
+// Every tick asks this of Fecha and Hora: a text box this program wrote
+// answers from memory, unless it has changed since.
 bool ControlWidgets::shows(ControlId id, std::string_view text) const {
-  if (control_spec(id).kind != ControlKind::TextBox) return Controls::shows(id, text);
-  const QString shown =
-      static_cast<const QLineEdit*>(control(id))->text();  // as make_widget made it
-  const auto size = static_cast<qsizetype>(text.size());
-  const bool ascii = std::all_of(text.begin(), text.end(),
-                                 [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-  if (ascii) return shown == QLatin1String(text.data(), size);
-  return QAnyStringView::equal(shown, QUtf8StringView(text.data(), size));
+  if (const std::optional<std::string>& known = known_texts_[index(id)]) return *known == text;
+  return Controls::shows(id, text);
 }
 
 // Appending leaves the edit text and the (absent) selection as they were; Qt

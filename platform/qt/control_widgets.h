@@ -9,6 +9,7 @@
 #include <QWidget>
 #include <array>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "window/main_window.h"
@@ -35,6 +36,7 @@ class ControlWidgets : public Controls {
   void append_item(ControlId id, std::string_view item) override;
 
  private:
+  static std::size_t index(ControlId id) { return static_cast<std::size_t>(id); }
   QWidget* make_control(const ControlSpec& spec);
   QComboBox* make_combo();
   void name_for_screen_readers(QWidget* widget, std::string_view name);
@@ -45,6 +47,8 @@ class ControlWidgets : public Controls {
   // a flat style would draw them in the window's own colour.
   std::unique_ptr<QStyle> style_;
   std::array<QWidget*, kControls.size()> controls_{};
+  // What each text box shows, while it shows what this program last wrote.
+  std::array<std::optional<std::string>, kControls.size()> known_texts_{};
 };
 
 }  // namespace zumiras

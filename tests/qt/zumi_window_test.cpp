@@ -127,7 +127,8 @@ class ZumiWindowTest : public QObject {
   void screenReadersReachTheLabelsAndThePicture();
   void selectionInHoraSurvivesTheTicksOfItsSecond();
   void iconIsShown();
-  void typedTimeIsReplacedAtTheNextTick();
+  void textChangedByOthersIsReplacedAtTheNextTick_data();
+  void textChangedByOthersIsReplacedAtTheNextTick();
 
  private:
   template <typename Widget>
@@ -666,14 +667,36 @@ void ZumiWindowTest::iconIsShown() {
   for (int side : {16, 32, 48}) QVERIFY(sizes.contains(QSize(side, side)));
 }
 
-void ZumiWindowTest::typedTimeIsReplacedAtTheNextTick() {
+// The window remembers what it wrote into Fecha and Hora, so that a tick need
+// not ask Qt for their texts; any other change must still be replaced, the date
+// too, whose own text changes only once a day.
+void ZumiWindowTest::textChangedByOthersIsReplacedAtTheNextTick_data() {
+  QTest::addColumn<ControlId>("field");
+  QTest::addColumn<bool>("typed");  // else written by a screen reader
+  QTest::newRow("typed into Hora") << ControlId::Hora << true;
+  QTest::newRow("typed into Fecha") << ControlId::Fecha << true;
+  QTest::newRow("Hora written by a screen reader") << ControlId::Hora << false;
+  QTest::newRow("Fecha written by a screen reader") << ControlId::Fecha << false;
+}
+
+void ZumiWindowTest::textChangedByOthersIsReplacedAtTheNextTick() {
+  QFETCH(ControlId, field);
+  QFETCH(bool, typed);
   showAndActivate();
-  auto* hora = get<QLineEdit>(ControlId::Hora);
-  hora->setFocus();
-  hora->selectAll();
-  QTest::keyClicks(hora, "no es la hora");
-  QCOMPARE(hora->text(), QStringLiteral("no es la hora"));
-  QTRY_VERIFY(QRegularExpression("^\\d\\d:\\d\\d:\\d\\d$").match(hora->text()).hasMatch());
+  auto* edit = get<QLineEdit>(field);
+  const QString other = QStringLiteral("no es la hora");
+  if (typed) {
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClicks(edit, other);
+  } else {
+    QAccessible::queryAccessibleInterface(edit)->setText(QAccessible::Value, other);
+  }
+  QCOMPARE(edit->text(), other);
+  // es_UY's long time and short date.
+  const QRegularExpression clock_text(field == ControlId::Hora ? "^\\d\\d:\\d\\d:\\d\\d$"
+                                                               : "^\\d\\d/\\d\\d/\\d\\d$");
+  QTRY_VERIFY2(clock_text.match(edit->text()).hasMatch(), qPrintable(edit->text()));
 }
 
 QTEST_MAIN(ZumiWindowTest)
