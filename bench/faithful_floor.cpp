@@ -4,11 +4,18 @@
 // same 1 ms precise timer, whose tick does nothing. What the program costs
 // above it is what its ticks and its code beside them cost. It leaves out the
 // placement, which is done once the window is framed.
-//   bench_faithful_floor [--focus-hora|--focus-selector|--quit-after-show]
-//       the focus options as bench_zumiras_probe's
+//   bench_faithful_floor [--focus-hora|--focus-selector] [--ticks SECONDS]
+//       the options as bench_zumiras_probe's: the focus first; after 2 s, count
+//       the ticks over SECONDS, print "ticks N elapsed_ns E" and end
+//   bench_faithful_floor --quit-after-show
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QTimer>
 #include <QWidget>
+#include <cinttypes>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <optional>
 
@@ -34,6 +41,22 @@ class FaithfulFloor final : public QWidget, private zumiras::ControlWidgets {
  public:
   using ControlWidgets::control;
 
+  // Counting is a second connection, made only when asked: the tick itself
+  // stays empty.
+  void count_ticks(int seconds) {
+    constexpr int kWarmUpMs = 2000;
+    QTimer::singleShot(kWarmUpMs, Qt::PreciseTimer, this, [this] {
+      QObject::connect(&timer_, &QTimer::timeout, this, [this] { ++ticks_; });
+      watch_.start();
+    });
+    QTimer::singleShot(kWarmUpMs + seconds * 1000, Qt::PreciseTimer, this, [this] {
+      std::printf("ticks %ld elapsed_ns %" PRId64 "\n", ticks_,
+                  static_cast<std::int64_t>(watch_.nsecsElapsed()));
+      std::fflush(stdout);
+      QCoreApplication::exit(0);
+    });
+  }
+
  private:
   void end_program() override { QCoreApplication::exit(0); }
 
@@ -42,6 +65,8 @@ class FaithfulFloor final : public QWidget, private zumiras::ControlWidgets {
   zumiras::ClockTexts clock_texts_{clock_, format_};
   zumiras::MainWindow main_window_{*this, clock_texts_};
   QTimer timer_;
+  long ticks_ = 0;
+  QElapsedTimer watch_;
 };
 
 }  // namespace
@@ -57,6 +82,10 @@ int main(int argc, char* argv[]) {
       focus.emplace(window, *window.control(zumiras::ControlId::Hora), "Hora");
     } else if (std::strcmp(argv[i], "--focus-selector") == 0) {
       focus.emplace(window, *window.control(zumiras::ControlId::Combo1), "Combo1");
+    } else if (std::strcmp(argv[i], "--ticks") == 0 && i + 1 < argc) {
+      const int seconds = std::atoi(argv[++i]);
+      if (seconds <= 0) return 2;
+      window.count_ticks(seconds);
     }
   }
   return app.exec();
