@@ -427,11 +427,16 @@ void ZumiWindow::set_text(ControlId id, std::string_view text) {
   if (control_spec(id).kind == ControlKind::TextBox) known_texts_[index(id)] = read_text(control);
 }
 
-// Every tick asks this of Fecha and Hora: a text box this program wrote
-// answers from memory, unless it has changed since.
 std::string ZumiWindow::text(ControlId id) const {
   const std::optional<std::string>& known = known_texts_[index(id)];
   return known ? *known : read_text(control(id));
+}
+
+// Every tick asks this of Fecha and Hora: a text box this program wrote
+// answers from memory, with no copy, unless it has changed since.
+bool ZumiWindow::shows(ControlId id, std::string_view text) const {
+  if (const std::optional<std::string>& known = known_texts_[index(id)]) return *known == text;
+  return read_text(control(id)) == text;
 }
 
 // CB_ADDSTRING appends to an unsorted list and selects nothing: the edit text

@@ -64,6 +64,7 @@ class ZumiWindow final : private Controls {
 
   void set_text(ControlId id, std::string_view text) override;
   std::string text(ControlId id) const override;
+  bool shows(ControlId id, std::string_view text) const override;
   void append_item(ControlId id, std::string_view item) override;
   void end_program() override;
 
