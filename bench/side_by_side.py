@@ -4,11 +4,14 @@ each with an Xvfb of its own (one X server has one keyboard focus), each
 process pinned to a core of its own, so that whatever else the machine does
 falls on both alike. Each round warms up, then reads the CPU time every thread
 of each process has used (/proc/PID/task/*/schedstat, in nanoseconds) over the
-round. The two swap cores every other round. Then, once per case, both count
-the ticks their timer delivers (--ticks), side by side too.
+round. A round is two such runs, the second with the two swapped: one core (a
+virtual machine's, say) can cost more than another for the same work, by 10 %
+and more, so a round's ratio is the geometric mean of its two runs'. Then,
+once per case, both count the ticks their timer delivers (--ticks), side by
+side too.
 
 Usage: side_by_side.py BUILD_DIR [--rounds N] [--seconds S]
-Run by bench/run --side-by-side; needs four cores.
+Run by bench/run --side-by-side (about 8 minutes); needs four cores.
 """
 
 import argparse
@@ -126,7 +129,7 @@ def ticks_per_second(commands, cores, env, seconds):
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("build")
-    parser.add_argument("--rounds", type=int, default=5)
+    parser.add_argument("--rounds", type=int, default=3)
     parser.add_argument("--seconds", type=int, default=30)
     args = parser.parse_args()
     cores = sorted(os.sched_getaffinity(0))
@@ -146,18 +149,18 @@ def main():
         commands = [[program, focus], [floor, focus]]
         ratios, ours, theirs = [], [], []
         for r in range(args.rounds):
-            round_pairs = pairs if r % 2 == 0 else pairs[::-1]
-            program_ms, floor_ms = cpu_round(commands, round_pairs, env, args.seconds)
-            ours.append(program_ms)
-            theirs.append(floor_ms)
-            ratios.append(program_ms / floor_ms)
-            print(f"{case}, round {r + 1}/{args.rounds}: program {program_ms:.2f} ms/s, "
-                  f"faithful floor {floor_ms:.2f} ms/s, {ratios[-1]:.3f}x", flush=True)
+            runs = [cpu_round(commands, order, env, args.seconds) for order in (pairs, pairs[::-1])]
+            ours.append(statistics.mean(program_ms for program_ms, _ in runs))
+            theirs.append(statistics.mean(floor_ms for _, floor_ms in runs))
+            ratios.append(statistics.geometric_mean([p / f for p, f in runs]))
+            print(f"{case}, round {r + 1}/{args.rounds}: program {ours[-1]:.2f} ms/s, "
+                  f"faithful floor {theirs[-1]:.2f} ms/s, {ratios[-1]:.3f}x (the two runs "
+                  + ", ".join(f"{p / f:.3f}x" for p, f in runs) + ")", flush=True)
         ticks = ticks_per_second(commands, pairs, env, 10)
         rows.append((case, ours, theirs, ratios, ticks))
 
-    print(f"\n{args.rounds} rounds of {args.seconds} s after {WARM_UP_S:g} s, side by side; "
-          "medians, and the ratio's lowest and highest round.\n")
+    print(f"\n{args.rounds} rounds of two runs of {args.seconds} s after {WARM_UP_S:g} s, side "
+          "by side; medians, and the ratio's lowest and highest round.\n")
     print("| case | program, ms/s | faithful floor, ms/s | ratio, median | ratio, spread "
           "| ticks/s, program | ticks/s, floor |")
     print("|---|---|---|---|---|---|---|")

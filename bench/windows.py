@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""The Windows program's idle CPU under Wine, side by side with a bare window.
+"""The Windows program's idle CPU under Wine, in turn with its faithful floor (the
+program's own window, Timer1's ticks doing nothing) and a bare window.
 
 Usage: windows.py WINDOWS_BUILD_DIR [--rounds N] [--idle S] [--out FILE]
 Started by `bench/run --windows` after the build. Runs everything in a Wine
@@ -56,6 +57,15 @@ def prefix_processes(prefix):
     return found
 
 
+def wine_child(wrapper_pid):
+    """The Wine process tests/win32/wine-run started: its one child."""
+    with open(f"/proc/{wrapper_pid}/task/{wrapper_pid}/children") as f:
+        children = f.read().split()
+    if len(children) != 1:
+        raise RuntimeError(f"wine-run has {len(children)} children, not one")
+    return int(children[0])
+
+
 class Bench:
     def __init__(self, build, args):
         self.build = os.path.abspath(build)
@@ -65,9 +75,12 @@ class Bench:
         bench = os.path.join(self.build, "bench")
         zumiras = os.path.join(self.build, "zumiras.exe")
         # name: (program, its window's title, whether Hora gets the focus)
+        floor = os.path.join(bench, "bench_faithful_window.exe")
         self.programs = {
             "zumiras": (zumiras, "Zumiras", False),
             "zumiras, focus on Hora": (zumiras, "Zumiras", True),
+            "faithful floor": (floor, "Zumiras", False),
+            "faithful floor, focus on Hora": (floor, "Zumiras", True),
             "bare window": (os.path.join(bench, "bench_tick_window.exe"), "bench tick window",
                             False),
         }
@@ -105,9 +118,10 @@ class Bench:
             if focus:
                 self.wine(self.focus_hora, timeout=TIMEOUT_S)
             time.sleep(SETTLE_S)
-            first = self.sample(program.pid)
+            wine = wine_child(program.pid)
+            first = self.sample(wine)
             time.sleep(idle)
-            last = self.sample(program.pid)
+            last = self.sample(wine)
             if program.poll() is not None:
                 raise RuntimeError(f"{name} ended during the measurement")
         finally:
@@ -157,27 +171,30 @@ class Bench:
         bare = med("bare window", "program")
         add(f"Taken {time.strftime('%Y-%m-%d %H:%M')} on {machine()}.")
         add("")
-        add(f"{a.rounds} rounds of the three programs in turn under Wine on Xvfb "
+        add(f"{a.rounds} rounds of the {len(self.programs)} programs in turn under Wine on Xvfb "
             f"({a.idle:g} s idle each, after {SETTLE_S:g} s); CPU time in ms per second, "
             f"medians.")
         add("")
-        add("| CPU, ms per s | zumiras | zumiras, focus on Hora | bare window | target |")
-        add("|---|---|---|---|---|")
+        add("| CPU, ms per s | " + " | ".join(self.programs) + " | target |")
+        add("|---" * (len(self.programs) + 2) + "|")
         for kind in ("program", "wineserver", "other Wine processes", "Xvfb"):
             label = "the program's own process" if kind == "program" else kind
             cells = [med(n, kind) for n in self.programs]
             row = f"| {label} | " + " | ".join(f"{c:.2f}" for c in cells)
             if kind == "program":
-                worst = max(cells[0], cells[1])
-                verdict = "met" if worst <= 1.2 * bare else "MISSED"
-                row += (f" | <= 1.2x bare window: {cells[0] / bare:.2f}x, "
-                        f"{cells[1] / bare:.2f}x focused: {verdict} |")
+                ratios = (cells[0] / cells[2], cells[1] / cells[3])
+                verdict = "met" if max(ratios) <= 1.1 else "MISSED"
+                row += (f" | <= 1.1x the faithful floor: {ratios[0]:.2f}x, "
+                        f"{ratios[1]:.2f}x focused: {verdict}; against the bare window "
+                        f"{cells[0] / bare:.2f}x, {cells[1] / bare:.2f}x |")
             else:
                 row += " | |"
             add(row)
         add("")
-        add(f"The bare window's timer, asked for 1 ms, ticked "
-            f"{med('bare window', 'ticks per s'):.0f} times per second.")
+        add("Ticks per second, timers asked for 1 ms: the bare window "
+            f"{med('bare window', 'ticks per s'):.0f}, the faithful floor "
+            f"{med('faithful floor', 'ticks per s'):.0f} "
+            f"({med('faithful floor, focus on Hora', 'ticks per s'):.0f} focused).")
         add("")
         add("All runs, in order: " + "; ".join(
             f"{n}: " + " ".join(f"{r['program']:.2f}" for r in runs[n]) + " ms/s"
