@@ -128,7 +128,7 @@ ControlWidgets::ControlWidgets(QWidget& window)
   window.setAutoFillBackground(true);
 
   for (const ControlSpec& spec : kControls) {
-    controls_[static_cast<std::size_t>(spec.id)] = make_control(spec);
+    controls_[index(spec.id)] = make_control(spec);
     set_text(spec.id, spec.initial_text);
   }
   chain_focus_cycle();
@@ -136,9 +136,7 @@ ControlWidgets::ControlWidgets(QWidget& window)
 
 ControlWidgets::~ControlWidgets() = default;
 
-QWidget* ControlWidgets::control(ControlId id) const {
-  return controls_[static_cast<std::size_t>(id)];
-}
+QWidget* ControlWidgets::control(ControlId id) const { return controls_[index(id)]; }
 
 QWidget* ControlWidgets::make_control(const ControlSpec& spec) {
   QWidget* widget =
