@@ -2,7 +2,7 @@
 """The Windows program's idle CPU under Wine, in turn with its faithful floor (the
 program's own window, Timer1's ticks doing nothing) and a bare window.
 
-Usage: windows.py WINDOWS_BUILD_DIR [--rounds N] [--idle S] [--out FILE]
+Usage: windows.py WINDOWS_BUILD_DIR [--rounds N] [--idle S] [--out FILE] [--side-by-side]
 Started by `bench/run --windows` after the build. Runs everything in a Wine
 session of its own (tests/win32/wine-session): its own Xvfb and prefix, in
 WINDOWS_BUILD_DIR/bench/wine.
@@ -57,6 +57,32 @@ def prefix_processes(prefix):
     return found
 
 
+def sample(home, program_pid):
+    """CPU seconds so far of the Wine session in `home`: the program's, wineserver's, the
+    prefix's other processes', Xvfb's."""
+    with open(os.path.join(home, "xvfb.pid")) as f:
+        xvfb = int(f.read())
+    times = {"program": {}, "wineserver": {}, "other Wine processes": {}, "Xvfb": {}}
+    for pid, name in prefix_processes(os.path.join(home, "prefix")).items():
+        kind = ("program" if pid == program_pid else
+                "wineserver" if name.startswith("wineserver") else "other Wine processes")
+        try:
+            times[kind][pid] = cpu_seconds(pid)
+        except OSError:
+            pass  # ended meanwhile
+    times["Xvfb"][xvfb] = cpu_seconds(xvfb)
+    return times
+
+
+def spent_ms_per_s(first, last, seconds):
+    """ms of CPU a second of each kind between two samples, of the processes in both."""
+    result = {}
+    for kind in first:
+        pids = first[kind].keys() & last[kind].keys()
+        result[kind] = sum(last[kind][p] - first[kind][p] for p in pids) * 1000 / seconds
+    return result
+
+
 def wine_child(wrapper_pid):
     """The Wine process tests/win32/wine-run started: its one child."""
     with open(f"/proc/{wrapper_pid}/task/{wrapper_pid}/children") as f:
@@ -93,19 +119,7 @@ class Bench:
         return subprocess.run([WINE_RUN, *command], env=self.env, check=True, **options)
 
     def sample(self, program_pid):
-        """CPU seconds so far: the program's, wineserver's, the prefix's other processes', Xvfb's."""
-        with open(os.path.join(self.home, "xvfb.pid")) as f:
-            xvfb = int(f.read())
-        times = {"program": {}, "wineserver": {}, "other Wine processes": {}, "Xvfb": {}}
-        for pid, name in prefix_processes(self.prefix).items():
-            kind = ("program" if pid == program_pid else
-                    "wineserver" if name.startswith("wineserver") else "other Wine processes")
-            try:
-                times[kind][pid] = cpu_seconds(pid)
-            except OSError:
-                pass  # ended meanwhile
-        times["Xvfb"][xvfb] = cpu_seconds(xvfb)
-        return times
+        return sample(self.home, program_pid)
 
     def measure(self, name, idle):
         """One run of `name`: CPU ms per s of each kind over `idle` s, and ticks per s."""
@@ -127,11 +141,7 @@ class Bench:
         finally:
             self.wine("taskkill", "/im", os.path.basename(exe), stdout=subprocess.DEVNULL)
             out, _ = program.communicate(timeout=TIMEOUT_S)
-        result = {}
-        for kind in first:
-            pids = first[kind].keys() & last[kind].keys()
-            spent = sum(last[kind][p] - first[kind][p] for p in pids)
-            result[kind] = spent * 1000 / idle
+        result = spent_ms_per_s(first, last, idle)
         fields = out.split()
         if fields[:1] == ["ticks"]:
             result["ticks per s"] = int(fields[1]) / float(fields[3])
@@ -202,6 +212,108 @@ class Bench:
         return "\n".join(lines) + "\n"
 
 
+class Session:
+    """A Wine session of its own (Xvfb, prefix, wineserver) in `home`, every process of it
+    pinned to `cores`: started under taskset, they inherit it."""
+
+    def __init__(self, home, cores, env):
+        self.home = home
+        self.env = dict(env, ZUMIRAS_WINE_HOME=home)
+        self.taskset = ["taskset", "-c", ",".join(str(c) for c in cores)]
+
+    def start(self):
+        os.makedirs(self.home, exist_ok=True)
+        subprocess.run(self.taskset + [WINE_SESSION, "start"], env=self.env, check=True)
+
+    def stop(self):
+        subprocess.run([WINE_SESSION, "stop"], env=self.env, check=False)
+
+    def launch(self, exe):
+        return subprocess.Popen(self.taskset + [WINE_RUN, exe], env=self.env,
+                                stdout=subprocess.PIPE, text=True)
+
+    def wine(self, *command):
+        subprocess.run(self.taskset + [WINE_RUN, *command], env=self.env, check=True,
+                       stdout=subprocess.DEVNULL, timeout=TIMEOUT_S)
+
+    def wait_for_window(self, title):
+        with open(os.path.join(self.home, "display")) as f:
+            env = dict(self.env, DISPLAY=":" + f.read().strip())
+        subprocess.run([WAIT_FOR_WINDOW, str(TIMEOUT_S), f"^{title}$"], env=env, check=True,
+                       stdout=subprocess.DEVNULL)
+
+
+class SideBySide:
+    """The program and its faithful floor at the same time, each in a Wine session of its
+    own pinned to two cores of its own; a round is two runs, the second with the two
+    sessions swapped, and its ratio the geometric mean of the two runs'."""
+
+    def __init__(self, bench):
+        self.bench = bench
+        cores = sorted(os.sched_getaffinity(0))
+        if len(cores) < 4:
+            sys.exit("windows.py --side-by-side: needs four cores, two for each Wine session")
+        self.sessions = [Session(os.path.join(bench.build, "bench", f"wine-{side}"), pair,
+                                 bench.env)
+                         for side, pair in (("a", cores[-2:]), ("b", cores[-4:-2]))]
+        self.exes = [bench.programs["zumiras"][0], bench.programs["faithful floor"][0]]
+
+    def run_pair(self, sessions, focus, idle):
+        """Program in sessions[0], floor in sessions[1]: ms/s of each kind for both."""
+        processes = [s.launch(exe) for s, exe in zip(sessions, self.exes)]
+        try:
+            for session in sessions:
+                session.wait_for_window("Zumiras")
+                if focus:
+                    session.wine(self.bench.focus_hora)
+            time.sleep(SETTLE_S)
+            wines = [wine_child(p.pid) for p in processes]
+            first = [sample(s.home, w) for s, w in zip(sessions, wines)]
+            time.sleep(idle)
+            last = [sample(s.home, w) for s, w in zip(sessions, wines)]
+        finally:
+            for session, exe in zip(sessions, self.exes):
+                session.wine("taskkill", "/im", os.path.basename(exe))
+            for process in processes:
+                process.communicate(timeout=TIMEOUT_S)
+        return [spent_ms_per_s(a, b, idle) for a, b in zip(first, last)]
+
+    def run(self):
+        a = self.bench.args
+        for session in self.sessions:
+            session.start()
+        lines = [f"Taken {time.strftime('%Y-%m-%d %H:%M')} on {machine()}.", "",
+                 f"{a.rounds} rounds of two runs side by side ({a.idle:g} s each, after "
+                 f"{SETTLE_S:g} s), each program in a Wine session of its own on two cores of "
+                 "its own; CPU time in ms per second.", "",
+                 "| case | program's process | its floor's | ratio, median | ratio, spread "
+                 "| whole session, ratio |", "|---|---|---|---|---|---|"]
+        try:
+            print("warming up", flush=True)
+            self.run_pair(self.sessions, False, 0.5)
+            for case, focus in (("unfocused", False), ("focus on Hora", True)):
+                ours, theirs, ratios, whole = [], [], [], []
+                for r in range(a.rounds):
+                    runs = [self.run_pair(order, focus, a.idle)
+                            for order in (self.sessions, self.sessions[::-1])]
+                    ours += [p["program"] for p, _ in runs]
+                    theirs += [f["program"] for _, f in runs]
+                    ratios.append(statistics.geometric_mean(
+                        [p["program"] / f["program"] for p, f in runs]))
+                    whole.append(statistics.geometric_mean(
+                        [sum(p.values()) / sum(f.values()) for p, f in runs]))
+                    print(f"{case}, round {r + 1}/{a.rounds}: {ratios[-1]:.3f}x (the two runs "
+                          + ", ".join(f"{p['program'] / f['program']:.3f}x" for p, f in runs)
+                          + ")", flush=True)
+                lines.append(f"| {case} | {median(ours):.2f} | {median(theirs):.2f} | "
+                             f"{median(ratios):.3f}x | {min(ratios):.3f}x to {max(ratios):.3f}x"
+                             f" | {median(whole):.3f}x |")
+        finally:
+            for session in self.sessions:
+                session.stop()
+        return "\n".join(lines) + "\n"
+
+
 def machine():
     cpu = "unknown CPU"
     with open("/proc/cpuinfo") as f:
@@ -220,8 +332,11 @@ def main():
     parser.add_argument("--rounds", type=int, default=5)
     parser.add_argument("--idle", type=float, default=10)
     parser.add_argument("--out")
+    parser.add_argument("--side-by-side", action="store_true",
+                        help="the program and its faithful floor at the same time")
     args = parser.parse_args()
-    write_results(Bench(args.build, args).run(), args.build, args.out)
+    bench = Bench(args.build, args)
+    write_results((SideBySide(bench) if args.side_by_side else bench).run(), args.build, args.out)
 
 
 if __name__ == "__main__":
