@@ -288,10 +288,27 @@ check_unchanged_after() {
   fail "$what: the client area is at ${now:-nothing} (x y width height), not $place; state: ${state:-none}"
 }
 
+# A request to labwc for the program's window, through wlrctl. wlrctl 0.2 frees
+# its list of windows once labwc confirms the end of its listing, yet still
+# handles the events that arrive after that, such as the state change its own
+# request causes, and may then die of a segmentation fault (status 139). Its
+# request was sent by then: it goes out with the one that ends the listing.
+# So that death is no failure here; the checks that follow see what the request
+# did.
+request_to_labwc() {  # maximize, fullscreen or close
+  local status=0
+  wlrctl toplevel "$1" title:Zumiras || status=$?
+  if [ "$status" -eq 139 ]; then
+    echo "info: wlrctl toplevel $1 crashed after its request"
+  elif [ "$status" -ne 0 ]; then
+    return "$status"
+  fi
+}
+
 # The desktop's own close, as its close box or shortcut does it.
 close_by_desktop() {
   case $desktop in
-    labwc) wlrctl toplevel close title:Zumiras ;;
+    labwc) request_to_labwc close ;;
     kwin6_*) wmctrl -i -c "$window" ;;
   esac
 }
@@ -324,14 +341,14 @@ check_closed_by_desktop() {
 
 maximise() {
   case $desktop in
-    labwc) wlrctl toplevel maximize title:Zumiras ;;
+    labwc) request_to_labwc maximize ;;
     kwin6_*) wmctrl -i -r "$window" -b add,maximized_vert,maximized_horz ;;
   esac
 }
 
 fullscreen() {
   case $desktop in
-    labwc) wlrctl toplevel fullscreen title:Zumiras ;;
+    labwc) request_to_labwc fullscreen ;;
     kwin6_*) wmctrl -i -r "$window" -b add,fullscreen ;;
   esac
 }
