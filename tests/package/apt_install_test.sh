@@ -82,14 +82,22 @@ copied_text() {  # x y: a field's centre in the window
   xdotool mousemove $((X + $1)) $((Y + $2)) click 1 key ctrl+a ctrl+c
   timeout 5 xclip -o -selection clipboard 2>/dev/null || true
 }
-for _ in $(seq 100); do
-  shown_rx=$(copied_text 220 41)
-  [ "$shown_rx" = "146.760 Mhz" ] && break
-  sleep 0.2
-done
-shown_nom=$(copied_text 220 113)
+# Copies a field until the clipboard holds `expected`, for at most 20 s: under
+# qemu-user on a busy machine the program takes a while to act on the keys, and
+# until it has, the clipboard still holds what was copied before. Prints what
+# the clipboard last held.
+copy_until() {  # x y expected
+  local copied deadline=$((SECONDS + 20))
+  while copied=$(copied_text "$1" "$2") && [ "$copied" != "$3" ] &&
+    [ "$SECONDS" -lt "$deadline" ]; do
+    sleep 0.2
+  done
+  echo "$copied"
+}
+shown_rx=$(copy_until 220 41 "146.760 Mhz")
+shown_nom=$(copy_until 220 113 "RADIO CLUB URUGUAYO")
 [ "$shown_rx" = "146.760 Mhz" ] && [ "$shown_nom" = "RADIO CLUB URUGUAYO" ] ||
-  fail "after picking 146.760 Mhz, RX shows '$shown_rx' and Nom '$shown_nom'"
+  fail "after picking 146.760 Mhz, RX shows '$shown_rx' and Nom '$shown_nom' (copied for 20 s each)"
 echo "ok: the pick shows '$shown_rx' in RX and '$shown_nom' in Nom"
 
 # "Salir": Command1 at 24,128 with 65x17 pixels.
