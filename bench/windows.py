@@ -92,12 +92,41 @@ def wine_child(wrapper_pid):
     return int(children[0])
 
 
+class Session:
+    """A Wine session of its own (Xvfb, prefix, wineserver) in `home`; with `cores`, every
+    process of it pinned to them: started under taskset, they inherit it."""
+
+    def __init__(self, home, env, cores=None):
+        self.home = home
+        self.env = dict(env, ZUMIRAS_WINE_HOME=home)
+        self.taskset = ["taskset", "-c", ",".join(str(c) for c in cores)] if cores else []
+
+    def start(self):
+        os.makedirs(self.home, exist_ok=True)
+        subprocess.run(self.taskset + [WINE_SESSION, "start"], env=self.env, check=True)
+
+    def stop(self):
+        subprocess.run([WINE_SESSION, "stop"], env=self.env, check=False)
+
+    def launch(self, exe):
+        return subprocess.Popen(self.taskset + [WINE_RUN, exe], env=self.env,
+                                stdout=subprocess.PIPE, text=True)
+
+    def wine(self, *command):
+        subprocess.run(self.taskset + [WINE_RUN, *command], env=self.env, check=True,
+                       stdout=subprocess.DEVNULL, timeout=TIMEOUT_S)
+
+    def wait_for_window(self, title):
+        with open(os.path.join(self.home, "display")) as f:
+            env = dict(self.env, DISPLAY=":" + f.read().strip())
+        subprocess.run([WAIT_FOR_WINDOW, str(TIMEOUT_S), f"^{title}$"], env=env, check=True,
+                       stdout=subprocess.DEVNULL)
+
+
 class Bench:
     def __init__(self, build, args):
         self.build = os.path.abspath(build)
         self.args = args
-        self.home = os.path.join(self.build, "bench", "wine")
-        self.prefix = os.path.join(self.home, "prefix")
         bench = os.path.join(self.build, "bench")
         zumiras = os.path.join(self.build, "zumiras.exe")
         # name: (program, its window's title, whether Hora gets the focus)
@@ -111,35 +140,29 @@ class Bench:
                             False),
         }
         self.focus_hora = os.path.join(bench, "bench_focus_hora.exe")
-        self.env = dict(os.environ, ZUMIRAS_WINE_HOME=self.home)
         locales = subprocess.run(["locale", "-a"], capture_output=True, text=True).stdout
-        self.env["LC_ALL"] = "es_UY.UTF-8" if "es_UY.utf8" in locales else "C.UTF-8"
-
-    def wine(self, *command, **options):
-        return subprocess.run([WINE_RUN, *command], env=self.env, check=True, **options)
-
-    def sample(self, program_pid):
-        return sample(self.home, program_pid)
+        self.env = dict(os.environ,
+                        LC_ALL="es_UY.UTF-8" if "es_UY.utf8" in locales else "C.UTF-8")
+        self.session = Session(os.path.join(bench, "wine"), self.env)
 
     def measure(self, name, idle):
         """One run of `name`: CPU ms per s of each kind over `idle` s, and ticks per s."""
         exe, title, focus = self.programs[name]
-        program = subprocess.Popen([WINE_RUN, exe], env=self.env, stdout=subprocess.PIPE,
-                                   text=True)
+        session = self.session
+        program = session.launch(exe)
         try:
-            subprocess.run([WAIT_FOR_WINDOW, str(TIMEOUT_S), f"^{title}$"],
-                           env=self.display_env(), check=True, stdout=subprocess.DEVNULL)
+            session.wait_for_window(title)
             if focus:
-                self.wine(self.focus_hora, timeout=TIMEOUT_S)
+                session.wine(self.focus_hora)
             time.sleep(SETTLE_S)
             wine = wine_child(program.pid)
-            first = self.sample(wine)
+            first = sample(session.home, wine)
             time.sleep(idle)
-            last = self.sample(wine)
+            last = sample(session.home, wine)
             if program.poll() is not None:
                 raise RuntimeError(f"{name} ended during the measurement")
         finally:
-            self.wine("taskkill", "/im", os.path.basename(exe), stdout=subprocess.DEVNULL)
+            session.wine("taskkill", "/im", os.path.basename(exe))
             out, _ = program.communicate(timeout=TIMEOUT_S)
         result = spent_ms_per_s(first, last, idle)
         fields = out.split()
@@ -147,14 +170,9 @@ class Bench:
             result["ticks per s"] = int(fields[1]) / float(fields[3])
         return result
 
-    def display_env(self):
-        with open(os.path.join(self.home, "display")) as f:
-            return dict(self.env, DISPLAY=":" + f.read().strip())
-
     def run(self):
         a = self.args
-        os.makedirs(self.home, exist_ok=True)
-        subprocess.run([WINE_SESSION, "start"], env=self.env, check=True)
+        self.session.start()
         try:
             names = list(self.programs)
             print("warming up (the prefix's services, page caches)", flush=True)
@@ -167,7 +185,7 @@ class Bench:
                     print(f"round {r + 1}/{a.rounds}: {name}, {a.idle:g} s idle", flush=True)
                     runs[name].append(self.measure(name, a.idle))
         finally:
-            subprocess.run([WINE_SESSION, "stop"], env=self.env, check=False)
+            self.session.stop()
         return self.table(runs)
 
     def table(self, runs):
@@ -212,37 +230,6 @@ class Bench:
         return "\n".join(lines) + "\n"
 
 
-class Session:
-    """A Wine session of its own (Xvfb, prefix, wineserver) in `home`, every process of it
-    pinned to `cores`: started under taskset, they inherit it."""
-
-    def __init__(self, home, cores, env):
-        self.home = home
-        self.env = dict(env, ZUMIRAS_WINE_HOME=home)
-        self.taskset = ["taskset", "-c", ",".join(str(c) for c in cores)]
-
-    def start(self):
-        os.makedirs(self.home, exist_ok=True)
-        subprocess.run(self.taskset + [WINE_SESSION, "start"], env=self.env, check=True)
-
-    def stop(self):
-        subprocess.run([WINE_SESSION, "stop"], env=self.env, check=False)
-
-    def launch(self, exe):
-        return subprocess.Popen(self.taskset + [WINE_RUN, exe], env=self.env,
-                                stdout=subprocess.PIPE, text=True)
-
-    def wine(self, *command):
-        subprocess.run(self.taskset + [WINE_RUN, *command], env=self.env, check=True,
-                       stdout=subprocess.DEVNULL, timeout=TIMEOUT_S)
-
-    def wait_for_window(self, title):
-        with open(os.path.join(self.home, "display")) as f:
-            env = dict(self.env, DISPLAY=":" + f.read().strip())
-        subprocess.run([WAIT_FOR_WINDOW, str(TIMEOUT_S), f"^{title}$"], env=env, check=True,
-                       stdout=subprocess.DEVNULL)
-
-
 class SideBySide:
     """The program and its faithful floor at the same time, each in a Wine session of its
     own pinned to two cores of its own; a round is two runs, the second with the two
@@ -253,8 +240,8 @@ class SideBySide:
         cores = sorted(os.sched_getaffinity(0))
         if len(cores) < 4:
             sys.exit("windows.py --side-by-side: needs four cores, two for each Wine session")
-        self.sessions = [Session(os.path.join(bench.build, "bench", f"wine-{side}"), pair,
-                                 bench.env)
+        self.sessions = [Session(os.path.join(bench.build, "bench", f"wine-{side}"), bench.env,
+                                 pair)
                          for side, pair in (("a", cores[-2:]), ("b", cores[-4:-2]))]
         self.exes = [bench.programs["zumiras"][0], bench.programs["faithful floor"][0]]
 
