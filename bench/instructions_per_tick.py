@@ -43,7 +43,12 @@ def count(path):
 
 def measure(command, seconds, env):
     """Instructions a tick of `command` over `seconds` once settled; (total, ticks)."""
-    out = tempfile.mkdtemp(prefix="zumiras-callgrind-")
+    with tempfile.TemporaryDirectory(prefix="zumiras-callgrind-") as out:
+        return count(callgrind_dump(command, seconds, env, out))
+
+
+def callgrind_dump(command, seconds, env, out):
+    """The largest dump in `out` of `command`, counted over `seconds` once settled."""
     dump = os.path.join(out, "callgrind.out")
     valgrind = subprocess.Popen(
         ["valgrind", "--tool=callgrind", "--instr-atstart=no", "--separate-threads=no",
@@ -62,7 +67,7 @@ def measure(command, seconds, env):
     dumps = [os.path.join(out, name) for name in os.listdir(out) if name.startswith("callgrind.out.")]
     if not dumps:
         sys.exit(f"instructions_per_tick: no dump of {command[0]}")
-    return count(max(dumps, key=os.path.getsize))
+    return max(dumps, key=os.path.getsize)
 
 
 def main():
@@ -98,6 +103,7 @@ def main():
         print(f"| {case} | {ours:.0f} | {theirs:.0f} | {ours / theirs:.3f}x | "
               f"{ours / tick_floor:.3f}x |")
     print(f"| tick floor | | | | {tick_floor:.0f} a tick |")
+
 
 if __name__ == "__main__":
     main()
