@@ -38,7 +38,6 @@ class FaithfulFloor final : public QWidget, private zumiras::ControlWidgets {
     timer_.start();
   }
 
- public:
   using ControlWidgets::control;
 
   // Counting is a second connection, made only when asked: the tick itself

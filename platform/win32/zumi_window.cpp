@@ -436,7 +436,7 @@ std::string ZumiWindow::text(ControlId id) const {
 // answers from memory, with no copy, unless it has changed since.
 bool ZumiWindow::shows(ControlId id, std::string_view text) const {
   if (const std::optional<std::string>& known = known_texts_[index(id)]) return *known == text;
-  return read_text(control(id)) == text;
+  return Controls::shows(id, text);
 }
 
 // CB_ADDSTRING appends to an unsorted list and selects nothing: the edit text
