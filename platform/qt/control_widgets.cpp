@@ -10,10 +10,10 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSignalBlocker>
-#include <QStyleFactory>
 #include <limits>
 
 #include "directory/directory.h"
+#include "platform/qt/classic_style.h"
 
 namespace zumiras {
 namespace {
@@ -112,7 +112,7 @@ QWidget* make_widget(const ControlSpec& spec, QWidget* parent) {
 }  // namespace
 
 ControlWidgets::ControlWidgets(QWidget& window)
-    : window_(window), style_(QStyleFactory::create("Windows")) {
+    : window_(window), style_(std::make_unique<ClassicStyle>()) {
   window.setObjectName(qt_text(kWindow.name));
   window.setWindowTitle(qt_text(kWindow.caption));
   window.setWindowIcon(QIcon(":/zumiras.ico"));
@@ -120,7 +120,7 @@ ControlWidgets::ControlWidgets(QWidget& window)
                         Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
   window.setFixedSize(twips_to_pixels(kWindow.client_width),
                       twips_to_pixels(kWindow.client_height));
-  if (style_) window.setStyle(style_.get());
+  window.setStyle(style_.get());
   window.setFont(qt_font(kWindowFont));
   QPalette palette = window.palette();
   palette.setColor(QPalette::Window, qt_color(kWindow.background));
@@ -151,7 +151,7 @@ QWidget* ControlWidgets::make_control(const ControlSpec& spec) {
   name_for_screen_readers(widget, spec.accessible_name);
   widget->setGeometry(pixels(spec.rect));
   widget->setFont(qt_font(spec.font));
-  if (style_) widget->setStyle(style_.get());
+  widget->setStyle(style_.get());
   widget->setFocusPolicy(spec.tab_index && takes_focus(spec.kind) ? Qt::StrongFocus : Qt::NoFocus);
 
   QPalette palette = widget->palette();
@@ -175,7 +175,7 @@ QComboBox* ControlWidgets::make_combo() {
   combo->setMaxVisibleItems(static_cast<int>(kDirectorySize));
   combo->lineEdit()->installEventFilter(new IgnoreEnter(combo));
   combo->view()->setTextElideMode(Qt::ElideNone);
-  if (style_) combo->view()->setStyle(style_.get());
+  combo->view()->setStyle(style_.get());
   return combo;
 }
 

@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QStyleFactory>
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
@@ -120,6 +121,8 @@ class ZumiWindowTest : public QObject {
   void sizeSetByTheWindowManagerIsUndone();
   void coloursAsSeen();
   void textBoxesShowTheirSunkenBorder();
+  void textBoxFramesAreQtsWindowsFrames_data();
+  void textBoxFramesAreQtsWindowsFrames();
   void fontsFollowTheTable();
   void openedListShowsEveryKeyWhole();
   void screenReadersHearEachControlByName_data();
@@ -540,6 +543,48 @@ void ZumiWindowTest::textBoxesShowTheirSunkenBorder() {
     QVERIFY2(top != QColor(Qt::black) && bottom != QColor(Qt::black),
              qPrintable(window_->control(id)->objectName()));
     QVERIFY(top.lightness() < bottom.lightness());  // lit from the top left: sunken
+  }
+}
+
+void ZumiWindowTest::textBoxFramesAreQtsWindowsFrames_data() {
+  QTest::addColumn<ControlId>("id");
+  QTest::addColumn<bool>("focused");
+  for (const auto& spec : kControls) {
+    if (spec.kind != ControlKind::TextBox) continue;
+    QTest::addRow("%s", spec.name.data()) << spec.id << false;
+  }
+  QTest::newRow("Hora, focused") << ControlId::Hora << true;
+  QTest::newRow("RX, focused") << ControlId::RX << true;
+}
+
+// The window paints a text box's frame itself; what it paints must be, pixel
+// for pixel, what Qt's own Windows style paints there.
+void ZumiWindowTest::textBoxFramesAreQtsWindowsFrames() {
+  QFETCH(ControlId, id);
+  QFETCH(bool, focused);
+  showAndActivate();
+  auto* edit = get<QLineEdit>(id);
+  if (focused) {
+    edit->setFocus();
+    QTRY_VERIFY2(edit->hasFocus(), "the text box took the keyboard focus");
+  }
+  edit->setText("146.760 Mhz");  // no tick runs between the two pictures
+  const QImage ours = edit->grab().toImage();
+  const std::unique_ptr<QStyle> qt_windows(QStyleFactory::create("Windows"));
+  QVERIFY(qt_windows != nullptr);
+  QStyle* own_style = edit->style();
+  edit->setStyle(qt_windows.get());
+  const QImage qts = edit->grab().toImage();
+  edit->setStyle(own_style);
+  QCOMPARE(ours.size(), qts.size());
+  for (int y = 0; y < ours.height(); ++y) {
+    for (int x = 0; x < ours.width(); ++x) {
+      if (ours.pixel(x, y) != qts.pixel(x, y)) {
+        QFAIL(qPrintable(QStringLiteral("pixel (%1, %2): %3 here, %4 in Qt's style")
+                             .arg(x).arg(y)
+                             .arg(ours.pixelColor(x, y).name(), qts.pixelColor(x, y).name())));
+      }
+    }
   }
 }
 
