@@ -581,7 +581,8 @@ void ZumiWindowTest::textBoxFramesAreQtsWindowsFrames() {
     for (int x = 0; x < ours.width(); ++x) {
       if (ours.pixel(x, y) != qts.pixel(x, y)) {
         QFAIL(qPrintable(QStringLiteral("pixel (%1, %2): %3 here, %4 in Qt's style")
-                             .arg(x).arg(y)
+                             .arg(x)
+                             .arg(y)
                              .arg(ours.pixelColor(x, y).name(), qts.pixelColor(x, y).name())));
       }
     }
