@@ -5,24 +5,25 @@ namespace zumiras {
 ClockTexts::ClockTexts(const Clock& clock, const DateTimeFormat& format)
     : clock_(clock), format_(format) {}
 
-const std::string& ClockTexts::date_text() {
-  const LocalDateTime now = clock_.now();
+// A new second is rarely a new day: the date is formatted only then.
+void ClockTexts::update_date(std::int64_t second) {
+  const LocalDateTime now = clock_.local_time(second);
   const Day today{now.year, now.month, now.day};
   if (today != date_shown_) {
     date_text_ = format_.short_date(now);
     date_shown_ = today;
   }
-  return date_text_;
+  date_second_ = second;
 }
 
-const std::string& ClockTexts::time_text() {
-  const LocalDateTime now = clock_.now();
+void ClockTexts::update_time(std::int64_t second) {
+  const LocalDateTime now = clock_.local_time(second);
   const TimeOfDay time{now.hour, now.minute, now.second};
   if (time != time_shown_) {
     time_text_ = format_.long_time(now);
     time_shown_ = time;
   }
-  return time_text_;
+  time_second_ = second;
 }
 
 }  // namespace zumiras

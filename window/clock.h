@@ -5,6 +5,8 @@
 #pragma once
 
 #include <compare>
+#include <cstdint>
+#include <limits>
 #include <string>
 
 namespace zumiras {
@@ -16,11 +18,21 @@ struct LocalDateTime {
   friend constexpr bool operator==(const LocalDateTime&, const LocalDateTime&) = default;
 };
 
-// The current local time; each platform reads its own clock.
+// The current local time, in two steps: reading the clock, which every text
+// does, and the local date and time of what was read, needed only once the
+// second has changed. Each platform reads its own clock.
 class Clock {
  public:
   virtual ~Clock() = default;
-  virtual LocalDateTime now() const = 0;
+  // The second the clock is in, counted on the platform's own scale: what a
+  // tick at 1 ms reads and compares, twice a millisecond.
+  virtual std::int64_t second() const = 0;
+  // The local date and time at `second`, one the clock has just read, in the
+  // time zone in force now. A platform that converts only the present moment
+  // may give the next second's, should the second turn in between.
+  virtual LocalDateTime local_time(std::int64_t second) const = 0;
+
+  LocalDateTime now() const { return local_time(second()); }
 };
 
 // The user's regional formats; each platform asks its own locale data.
@@ -32,12 +44,22 @@ class DateTimeFormat {
 };
 
 // The two texts of the date and time fields, formatted only when they change.
+// Each request reads the clock once; within the second last read, that read is
+// all it costs.
 class ClockTexts {
  public:
   ClockTexts(const Clock& clock, const DateTimeFormat& format);
 
-  const std::string& date_text();
-  const std::string& time_text();
+  const std::string& date_text() {
+    const std::int64_t second = clock_.second();
+    if (second != date_second_) update_date(second);
+    return date_text_;
+  }
+  const std::string& time_text() {
+    const std::int64_t second = clock_.second();
+    if (second != time_second_) update_time(second);
+    return time_text_;
+  }
 
  private:
   struct Day {
@@ -49,11 +71,18 @@ class ClockTexts {
     friend constexpr bool operator==(const TimeOfDay&, const TimeOfDay&) = default;
   };
 
+  // A second the clock has never read: nothing is cached before the first request.
+  static constexpr std::int64_t kNoSecond = std::numeric_limits<std::int64_t>::min();
+
+  void update_date(std::int64_t second);
+  void update_time(std::int64_t second);
+
   const Clock& clock_;
   const DateTimeFormat& format_;
-  // Nothing is cached before the first request: year 0 never comes from a clock.
-  Day date_shown_{};
+  std::int64_t date_second_ = kNoSecond;
+  Day date_shown_{};  // year 0 never comes from a clock
   std::string date_text_;
+  std::int64_t time_second_ = kNoSecond;
   TimeOfDay time_shown_{-1, -1, -1};
   std::string time_text_;
 };

@@ -37,24 +37,28 @@ locale_t environment_lc_time() {
 
 }  // namespace
 
-LocalDateTime SystemClock::now() const {
+std::int64_t SystemClock::second() const {
   timespec now{};
   if (clock_gettime(CLOCK_REALTIME, &now) != 0) std::abort();
-  // Within one second the answer stays; a new zone shows from the next.
-  if (!read_ || now.tv_sec != second_read_) {
-    // localtime_r reads the zone once per process. With TZ unset, tzset() looks
-    // at /etc/localtime again (one stat, about a microsecond) and reads it anew
-    // when it is another file or was modified, as when the system's zone is set
-    // or updated; a TZ of the user's own, empty included, is left as it is.
-    tzset();
-    tm local{};
-    if (localtime_r(&now.tv_sec, &local) == nullptr) std::abort();
-    local_read_ = {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
-                   local.tm_hour,        local.tm_min,     local.tm_sec};
-    second_read_ = now.tv_sec;
-    read_ = true;
-  }
-  return local_read_;
+  return now.tv_sec;
+}
+
+LocalDateTime SystemClock::local_time(std::int64_t second) const {
+  if (converted_ && second == second_converted_) return local_converted_;
+  // localtime_r reads the zone once per process. With TZ unset, tzset() looks
+  // at /etc/localtime again (one stat, about a microsecond) and reads it anew
+  // when it is another file or was modified, as when the system's zone is set
+  // or updated; a TZ of the user's own, empty included, is left as it is.
+  // Once a second, so a new zone shows from the next second.
+  tzset();
+  const time_t utc = static_cast<time_t>(second);
+  tm local{};
+  if (localtime_r(&utc, &local) == nullptr) std::abort();
+  local_converted_ = {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
+                      local.tm_hour,        local.tm_min,     local.tm_sec};
+  second_converted_ = second;
+  converted_ = true;
+  return local_converted_;
 }
 
 LcTimeFormat::LcTimeFormat() : locale_(environment_lc_time()) {}

@@ -16,13 +16,14 @@ namespace zumiras {
 
 class SystemClock final : public Clock {
  public:
-  LocalDateTime now() const override;
+  std::int64_t second() const override;  // of CLOCK_REALTIME, since the epoch
+  LocalDateTime local_time(std::int64_t second) const override;
 
  private:
-  // The window asks twice a millisecond; the answer changes once a second.
-  mutable bool read_ = false;
-  mutable time_t second_read_ = 0;
-  mutable LocalDateTime local_read_{};
+  // Both texts ask for the second's local time; it is converted once.
+  mutable bool converted_ = false;
+  mutable std::int64_t second_converted_ = 0;
+  mutable LocalDateTime local_converted_{};
 };
 
 class LcTimeFormat final : public DateTimeFormat {

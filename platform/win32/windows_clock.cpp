@@ -27,22 +27,24 @@ constexpr unsigned long long kFileTimeTicksPerSecond = 10'000'000;  // of 100 ns
 
 }  // namespace
 
-LocalDateTime WindowsClock::now() const {
+std::int64_t WindowsClock::second() const {
   FILETIME utc{};
   GetSystemTimePreciseAsFileTime(&utc);
-  const unsigned long long second =
-      ((static_cast<unsigned long long>(utc.dwHighDateTime) << 32) | utc.dwLowDateTime) /
-      kFileTimeTicksPerSecond;
-  if (!read_ || second != second_read_) {
-    // Should the second turn between the two reads, the local time is a
-    // moment ahead of the one read, and the next call converts again.
-    SYSTEMTIME st{};
-    GetLocalTime(&st);
-    local_read_ = {st.wYear, st.wMonth, st.wDay, st.wHour, st.wMinute, st.wSecond};
-    second_read_ = second;
-    read_ = true;
-  }
-  return local_read_;
+  const unsigned long long ticks =
+      (static_cast<unsigned long long>(utc.dwHighDateTime) << 32) | utc.dwLowDateTime;
+  return static_cast<std::int64_t>(ticks / kFileTimeTicksPerSecond);
+}
+
+LocalDateTime WindowsClock::local_time(std::int64_t second) const {
+  if (converted_ && second == second_converted_) return local_converted_;
+  // Windows converts the present moment: should the second turn after it was
+  // read, the local time is a moment ahead of it, and the next read converts again.
+  SYSTEMTIME st{};
+  GetLocalTime(&st);
+  local_converted_ = {st.wYear, st.wMonth, st.wDay, st.wHour, st.wMinute, st.wSecond};
+  second_converted_ = second;
+  converted_ = true;
+  return local_converted_;
 }
 
 std::string WindowsDateTimeFormat::short_date(const LocalDateTime& time) const {

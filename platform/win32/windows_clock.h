@@ -12,12 +12,13 @@ namespace zumiras {
 // time zone still shows within the second.
 class WindowsClock final : public Clock {
  public:
-  LocalDateTime now() const override;
+  std::int64_t second() const override;  // in seconds since 1601, UTC
+  LocalDateTime local_time(std::int64_t second) const override;
 
  private:
-  mutable bool read_ = false;
-  mutable unsigned long long second_read_ = 0;  // in seconds since 1601, UTC
-  mutable LocalDateTime local_read_{};
+  mutable bool converted_ = false;
+  mutable std::int64_t second_converted_ = 0;
+  mutable LocalDateTime local_converted_{};
 };
 
 class WindowsDateTimeFormat final : public DateTimeFormat {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <map>
 #include <string>
@@ -37,12 +38,17 @@ class FakeControls final : public Controls {
   std::map<ControlId, std::string> texts_;
 };
 
+// A clock the test sets; each time it is set to is a second of its own.
 class SetClock final : public Clock {
  public:
-  LocalDateTime now() const override {
+  std::int64_t second() const override {
     ++reads;
-    return time;
+    return ((((time.year * 13LL + time.month) * 32 + time.day) * 24 + time.hour) * 60 +
+            time.minute) *
+               60 +
+           time.second;
   }
+  LocalDateTime local_time(std::int64_t) const override { return time; }
   LocalDateTime time{2026, 12, 22, 9, 30, 5};
   mutable int reads = 0;
 };
