@@ -10,6 +10,7 @@
 //   bench_faithful_floor --quit-after-show
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEvent>
 #include <QTimer>
 #include <QWidget>
 #include <cinttypes>
@@ -21,35 +22,45 @@
 
 #include "platform/posix/posix_clock.h"
 #include "platform/qt/control_widgets.h"
+#include "platform/qt/tick_timer.h"
 #include "quit_after_show.h"
 #include "take_focus.h"
 #include "window/main_window.h"
 
 namespace {
 
+// Counts the timer events an object receives, from outside its tick.
+class TickCount final : public QObject {
+ public:
+  long ticks = 0;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Timer) ++ticks;
+    return QObject::eventFilter(watched, event);
+  }
+};
+
 class FaithfulFloor final : public QWidget, private zumiras::ControlWidgets {
  public:
   FaithfulFloor() : ControlWidgets(static_cast<QWidget&>(*this)) {
     setWindowTitle("faithful floor");
     main_window_.on_load();
-    timer_.setTimerType(Qt::PreciseTimer);
-    timer_.setInterval(zumiras::kTimer1IntervalMs);
-    QObject::connect(&timer_, &QTimer::timeout, [] {});
-    timer_.start();
+    timer_.start(std::chrono::milliseconds(zumiras::kTimer1IntervalMs));
   }
 
   using ControlWidgets::control;
 
-  // Counting is a second connection, made only when asked: the tick itself
-  // stays empty.
+  // Counting is an event filter on the timer, installed only when asked: the
+  // tick itself stays empty.
   void count_ticks(int seconds) {
     constexpr int kWarmUpMs = 2000;
     QTimer::singleShot(kWarmUpMs, Qt::PreciseTimer, this, [this] {
-      QObject::connect(&timer_, &QTimer::timeout, this, [this] { ++ticks_; });
+      timer_.installEventFilter(&count_);
       watch_.start();
     });
     QTimer::singleShot(kWarmUpMs + seconds * 1000, Qt::PreciseTimer, this, [this] {
-      std::printf("ticks %ld elapsed_ns %" PRId64 "\n", ticks_,
+      std::printf("ticks %ld elapsed_ns %" PRId64 "\n", count_.ticks,
                   static_cast<std::int64_t>(watch_.nsecsElapsed()));
       std::fflush(stdout);
       QCoreApplication::exit(0);
@@ -63,8 +74,8 @@ class FaithfulFloor final : public QWidget, private zumiras::ControlWidgets {
   zumiras::LcTimeFormat format_;
   zumiras::ClockTexts clock_texts_{clock_, format_};
   zumiras::MainWindow main_window_{*this, clock_texts_};
-  QTimer timer_;
-  long ticks_ = 0;
+  zumiras::TickTimer timer_{"Timer1", [] {}};  // the program's timer; its tick does nothing
+  TickCount count_;
   QElapsedTimer watch_;
 };
 

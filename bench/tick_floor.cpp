@@ -1,9 +1,10 @@
-// A bare window of the program's size with a 1 ms precise timer that does
-// nothing: the idle cost any Qt window pays for ticking at 1 ms.
+// A bare window of the program's size with the program's 1 ms precise timer,
+// whose tick does nothing: the idle cost any Qt window pays for ticking at 1 ms.
 #include <QApplication>
-#include <QTimer>
 #include <QWidget>
+#include <chrono>
 
+#include "platform/qt/tick_timer.h"
 #include "quit_after_show.h"
 
 int main(int argc, char* argv[]) {
@@ -11,11 +12,8 @@ int main(int argc, char* argv[]) {
   QWidget window;
   window.setWindowTitle("tick floor");
   window.setFixedSize(337, 155);
-  QTimer timer;
-  timer.setTimerType(Qt::PreciseTimer);
-  timer.setInterval(1);
-  QObject::connect(&timer, &QTimer::timeout, [] {});
-  timer.start();
+  zumiras::TickTimer timer("Timer1", [] {});
+  timer.start(std::chrono::milliseconds(1));
   window.show();
   quit_after_show_if_asked(argc, argv);
   return app.exec();

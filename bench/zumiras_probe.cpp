@@ -63,12 +63,7 @@ class TickWatch final : public QObject {
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
     if (event->type() == QEvent::Timer) {
-      // The window's Timer1 is the only repeating 1 ms timer in the process.
-      if (const auto* timer = qobject_cast<const QTimer*>(watched);
-          timer != nullptr && timer->interval() == zumiras::kTimer1IntervalMs &&
-          !timer->isSingleShot()) {
-        ++ticks_;
-      }
+      if (watched->objectName() == QLatin1String("Timer1")) ++ticks_;  // the window's timer
     } else if (event->type() == QEvent::Paint && watched == hora_ && paint_pending_ && watching_) {
       painted_ns_.push_back(since_second_ns());
       paint_pending_ = false;

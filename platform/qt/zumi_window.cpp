@@ -15,12 +15,9 @@ ZumiWindow::ZumiWindow() : ControlWidgets(static_cast<QWidget&>(*this)) {
   connect(combo, &QComboBox::activated, this, [this] { main_window_.on_combo1_click(); });
   connect(static_cast<QPushButton*>(control(ControlId::Command1)), &QPushButton::clicked, this,
           [this] { main_window_.on_command1_click(); });
-  timer1_.setTimerType(Qt::PreciseTimer);
-  timer1_.setInterval(kTimer1IntervalMs);
-  connect(&timer1_, &QTimer::timeout, this, [this] { main_window_.on_timer1_tick(); });
 
   main_window_.on_load();
-  timer1_.start();
+  timer1_.start(std::chrono::milliseconds(kTimer1IntervalMs));
   placement_.place();
 }
 

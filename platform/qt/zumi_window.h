@@ -3,11 +3,11 @@
 // window opens (WindowPlacement). Behaviour and layout live in the core.
 #pragma once
 
-#include <QTimer>
 #include <QWidget>
 
 #include "platform/posix/posix_clock.h"
 #include "platform/qt/control_widgets.h"
+#include "platform/qt/tick_timer.h"
 #include "platform/qt/window_placement.h"
 #include "window/main_window.h"
 
@@ -35,7 +35,7 @@ class ZumiWindow final : public QWidget, private ControlWidgets {
   LcTimeFormat format_;
   ClockTexts clock_texts_{clock_, format_};
   MainWindow main_window_{*this, clock_texts_};
-  QTimer timer1_;
+  TickTimer timer1_{"Timer1", [this] { main_window_.on_timer1_tick(); }};
   WindowPlacement placement_{*this};
 };
 
