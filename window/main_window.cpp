@@ -4,6 +4,8 @@
 
 namespace zumiras {
 
+bool Controls::shows(ControlId id, std::string_view text) const { return this->text(id) == text; }
+
 MainWindow::MainWindow(Controls& controls, ClockTexts& clock)
     : controls_(controls), clock_(clock) {}
 

@@ -20,7 +20,7 @@ class Controls {
   virtual std::string text(ControlId id) const = 0;
   // Whether the control shows exactly `text`: asked of Fecha and Hora on each
   // tick, so an adapter may answer without making a copy of the text.
-  virtual bool shows(ControlId id, std::string_view text) const { return this->text(id) == text; }
+  virtual bool shows(ControlId id, std::string_view text) const;
   virtual void append_item(ControlId id, std::string_view item) = 0;  // to the end of a list
   virtual void end_program() = 0;                                     // at once, exit status 0
 };
