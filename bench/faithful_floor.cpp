@@ -74,7 +74,8 @@ class FaithfulFloor final : public QWidget, private zumiras::ControlWidgets {
   zumiras::LcTimeFormat format_;
   zumiras::ClockTexts clock_texts_{clock_, format_};
   zumiras::MainWindow main_window_{*this, clock_texts_};
-  zumiras::TickTimer timer_{"Timer1", [] {}};  // the program's timer; its tick does nothing
+  zumiras::TickTimer timer_{zumiras::kTimer1Name,
+                            [] {}};  // the program's timer; its tick does nothing
   TickCount count_;
   QElapsedTimer watch_;
 };

@@ -6,14 +6,15 @@
 
 #include "platform/qt/tick_timer.h"
 #include "quit_after_show.h"
+#include "window/controls.h"
 
 int main(int argc, char* argv[]) {
   QApplication app(argc, argv);
   QWidget window;
   window.setWindowTitle("tick floor");
   window.setFixedSize(337, 155);
-  zumiras::TickTimer timer("Timer1", [] {});
-  timer.start(std::chrono::milliseconds(1));
+  zumiras::TickTimer timer(zumiras::kTimer1Name, [] {});
+  timer.start(std::chrono::milliseconds(zumiras::kTimer1IntervalMs));
   window.show();
   quit_after_show_if_asked(argc, argv);
   return app.exec();

@@ -63,7 +63,8 @@ class TickWatch final : public QObject {
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
     if (event->type() == QEvent::Timer) {
-      if (watched->objectName() == QLatin1String("Timer1")) ++ticks_;  // the window's timer
+      if (watched->objectName() == QLatin1String(zumiras::kTimer1Name))
+        ++ticks_;  // the window's timer
     } else if (event->type() == QEvent::Paint && watched == hora_ && paint_pending_ && watching_) {
       painted_ns_.push_back(since_second_ns());
       paint_pending_ = false;

@@ -121,6 +121,7 @@ inline constexpr WindowSpec kWindow{"ZUMI", "Zumiras", 5055, 2325, kBlack};
 
 // Timer1 asks for 1 ms, not 1000, so that a new second shows without delay; it
 // runs from creation to the end and is never changed.
+inline constexpr const char* kTimer1Name = "Timer1";
 inline constexpr int kTimer1IntervalMs = 1;
 
 inline constexpr int kTwipsPerInch = 1440;

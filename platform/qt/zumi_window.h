@@ -35,7 +35,7 @@ class ZumiWindow final : public QWidget, private ControlWidgets {
   LcTimeFormat format_;
   ClockTexts clock_texts_{clock_, format_};
   MainWindow main_window_{*this, clock_texts_};
-  TickTimer timer1_{"Timer1", [this] { main_window_.on_timer1_tick(); }};
+  TickTimer timer1_{kTimer1Name, [this] { main_window_.on_timer1_tick(); }};
   WindowPlacement placement_{*this};
 };
 
