@@ -17,6 +17,7 @@ Run by bench/run --side-by-side (about 8 minutes); needs four cores.
 import argparse
 import os
 import select
+import signal
 import statistics
 import subprocess
 import sys
@@ -127,6 +128,9 @@ def ticks_per_second(commands, cores, env, seconds):
 
 
 def main():
+    # Killed by a signal (a timeout, Ctrl-C's twin), it still ends its sessions:
+    # SystemExit runs the finally blocks that stop them.
+    signal.signal(signal.SIGTERM, lambda signum, _frame: sys.exit(128 + signum))
     parser = argparse.ArgumentParser()
     parser.add_argument("build")
     parser.add_argument("--rounds", type=int, default=3)

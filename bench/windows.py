@@ -15,6 +15,7 @@ the X server; those are shown apart, summed over all programs of the prefix.
 import argparse
 import os
 import platform
+import signal
 import statistics
 import subprocess
 import sys
@@ -314,6 +315,9 @@ def machine():
 
 
 def main():
+    # Killed by a signal (a timeout, Ctrl-C's twin), it still ends its sessions:
+    # SystemExit runs the finally blocks that stop them.
+    signal.signal(signal.SIGTERM, lambda signum, _frame: sys.exit(128 + signum))
     parser = argparse.ArgumentParser()
     parser.add_argument("build")
     parser.add_argument("--rounds", type=int, default=5)
