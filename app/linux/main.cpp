@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
@@ -8,6 +9,10 @@
 #include "platform/qt/zumi_window.h"
 
 int main(int argc, char* argv[]) {
+  // When the X server goes away, a request written before Qt has noticed
+  // would raise SIGPIPE and end the program without a word; ignored, the
+  // write fails and Qt reports the broken connection and exits with status 1.
+  std::signal(SIGPIPE, SIG_IGN);
   zumiras::QtStartup startup;  // picks the window system; a failure to start is one line
   QApplication app(argc, argv);
   // The installed desktop entry's name: Wayland compositors match the window to
