@@ -28,8 +28,9 @@ class Clock {
   // tick at 1 ms reads and compares, twice a millisecond.
   virtual std::int64_t second() const = 0;
   // The local date and time at `second`, one the clock has just read, in the
-  // time zone in force now. A platform that converts only the present moment
-  // may give the next second's, should the second turn in between.
+  // time zone in force now; asked once a second. A platform that converts only
+  // the present moment may give the next second's, should the second turn in
+  // between.
   virtual LocalDateTime local_time(std::int64_t second) const = 0;
 
   LocalDateTime now() const { return local_time(second()); }
@@ -76,9 +77,13 @@ class ClockTexts {
 
   void update_date(std::int64_t second);
   void update_time(std::int64_t second);
+  // Both texts ask when the second changes; the clock converts it once.
+  const LocalDateTime& local_time(std::int64_t second);
 
   const Clock& clock_;
   const DateTimeFormat& format_;
+  std::int64_t converted_second_ = kNoSecond;
+  LocalDateTime converted_{};
   std::int64_t date_second_ = kNoSecond;
   Day date_shown_{};  // year 0 never comes from a clock
   std::string date_text_;

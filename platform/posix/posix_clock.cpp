@@ -44,7 +44,6 @@ std::int64_t SystemClock::second() const {
 }
 
 LocalDateTime SystemClock::local_time(std::int64_t second) const {
-  if (converted_ && second == second_converted_) return local_converted_;
   // localtime_r reads the zone once per process. With TZ unset, tzset() looks
   // at /etc/localtime again (one stat, about a microsecond) and reads it anew
   // when it is another file or was modified, as when the system's zone is set
@@ -54,11 +53,8 @@ LocalDateTime SystemClock::local_time(std::int64_t second) const {
   const time_t utc = static_cast<time_t>(second);
   tm local{};
   if (localtime_r(&utc, &local) == nullptr) std::abort();
-  local_converted_ = {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
-                      local.tm_hour,        local.tm_min,     local.tm_sec};
-  second_converted_ = second;
-  converted_ = true;
-  return local_converted_;
+  return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
+          local.tm_hour,        local.tm_min,     local.tm_sec};
 }
 
 LcTimeFormat::LcTimeFormat() : locale_(environment_lc_time()) {}

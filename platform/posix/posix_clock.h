@@ -18,12 +18,6 @@ class SystemClock final : public Clock {
  public:
   std::int64_t second() const override;  // of CLOCK_REALTIME, since the epoch
   LocalDateTime local_time(std::int64_t second) const override;
-
- private:
-  // Both texts ask for the second's local time; it is converted once.
-  mutable bool converted_ = false;
-  mutable std::int64_t second_converted_ = 0;
-  mutable LocalDateTime local_converted_{};
 };
 
 class LcTimeFormat final : public DateTimeFormat {

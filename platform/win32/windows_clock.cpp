@@ -35,16 +35,12 @@ std::int64_t WindowsClock::second() const {
   return static_cast<std::int64_t>(ticks / kFileTimeTicksPerSecond);
 }
 
-LocalDateTime WindowsClock::local_time(std::int64_t second) const {
-  if (converted_ && second == second_converted_) return local_converted_;
-  // Windows converts the present moment: should the second turn after it was
-  // read, the local time is a moment ahead of it, and the next read converts again.
+// Windows converts the present moment: should the second turn after it was
+// read, the local time is a moment ahead of it, and the next second converts again.
+LocalDateTime WindowsClock::local_time(std::int64_t) const {
   SYSTEMTIME st{};
   GetLocalTime(&st);
-  local_converted_ = {st.wYear, st.wMonth, st.wDay, st.wHour, st.wMinute, st.wSecond};
-  second_converted_ = second;
-  converted_ = true;
-  return local_converted_;
+  return {st.wYear, st.wMonth, st.wDay, st.wHour, st.wMinute, st.wSecond};
 }
 
 std::string WindowsDateTimeFormat::short_date(const LocalDateTime& time) const {

@@ -7,18 +7,13 @@
 
 namespace zumiras {
 
-// Reads the system time on every call, and converts it to local time once a
-// second: the conversion costs several times the read, and a change of the
-// time zone still shows within the second.
+// Reads the system time for every text; the window asks for the local time
+// only when the second has changed: the conversion costs several times the
+// read, and a change of the time zone still shows within the second.
 class WindowsClock final : public Clock {
  public:
   std::int64_t second() const override;  // in seconds since 1601, UTC
   LocalDateTime local_time(std::int64_t second) const override;
-
- private:
-  mutable bool converted_ = false;
-  mutable std::int64_t second_converted_ = 0;
-  mutable LocalDateTime local_converted_{};
 };
 
 class WindowsDateTimeFormat final : public DateTimeFormat {

@@ -48,9 +48,13 @@ class SetClock final : public Clock {
                60 +
            time.second;
   }
-  LocalDateTime local_time(std::int64_t) const override { return time; }
+  LocalDateTime local_time(std::int64_t) const override {
+    ++conversions;
+    return time;
+  }
   LocalDateTime time{2026, 12, 22, 9, 30, 5};
   mutable int reads = 0;
+  mutable int conversions = 0;
 };
 
 class CountingFormat final : public DateTimeFormat {
@@ -160,13 +164,16 @@ TEST_F(MainWindowTest, TickWritesOnlyTheTextsThatChangedTimeFirst) {
 TEST_F(MainWindowTest, TickReadsTheClockForEachWriteButFormatsOnlyChanges) {
   window.on_load();
   const int reads = clock.reads;
+  const int conversions = clock.conversions;
   const int formatted = format.formatted;
   for (int i = 0; i < 1000; ++i) tick();
   EXPECT_EQ(clock.reads - reads, 2000);
+  EXPECT_EQ(clock.conversions, conversions);
   EXPECT_EQ(format.formatted, formatted);
 
   clock.time.second = 6;
   tick();
+  EXPECT_EQ(clock.conversions, conversions + 1) << "both texts, one conversion";
   EXPECT_EQ(format.formatted, formatted + 1) << "only the time changed";
 }
 
