@@ -3,11 +3,10 @@
 // same ControlWindows, its place, the same date, time and 29 keys written once)
 // with the same 1 ms Timer1, whose ticks do nothing but be counted. What the
 // program costs above it is what its ticks cost. When it is closed it prints
-// how many ticks it had, as bench_tick_window does:   ticks N seconds S
+// the tick line (bench/tick_line.h).
 #include <windows.h>
 
-#include <cstdio>
-
+#include "bench/win32/tick_count.h"
 #include "platform/win32/control_windows.h"
 #include "platform/win32/fatal_error.h"
 #include "platform/win32/tick_timer.h"
@@ -23,7 +22,7 @@ class FaithfulWindow final : private ControlWindows {
   FaithfulWindow() { create_top_level_window(owner_procedure<FaithfulWindow>, this); }
 
   HWND handle() const { return window_; }
-  long ticks() const { return ticks_; }
+  const TickCount& ticks() const { return ticks_; }
 
  private:
   friend LRESULT CALLBACK owner_procedure<FaithfulWindow>(HWND, UINT, WPARAM, LPARAM);
@@ -58,7 +57,7 @@ class FaithfulWindow final : private ControlWindows {
   }
 
   LRESULT OnTimer(UINT_PTR timer) {
-    if (timer1_.ticked(timer)) ++ticks_;
+    if (timer1_.ticked(timer)) ticks_.tick();
     return 0;
   }
 
@@ -77,7 +76,7 @@ class FaithfulWindow final : private ControlWindows {
   ClockTexts clock_texts_{clock_, format_};
   MainWindow main_window_{*this, clock_texts_};  // for Load alone
   TickTimer timer1_{1};                          // the program's Timer1, whose tick does nothing
-  long ticks_ = 0;
+  TickCount ticks_;
 };
 
 }  // namespace
@@ -87,8 +86,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int show) {
   zumiras::FaithfulWindow window;
   ShowWindow(window.handle(), show);
   zumiras::checked(UpdateWindow(window.handle()), L"UpdateWindow");
-  const ULONGLONG started = GetTickCount64();
   const int status = zumiras::run_message_loop(window.handle());
-  std::printf("ticks %ld seconds %.3f\n", window.ticks(), (GetTickCount64() - started) / 1000.0);
+  window.ticks().report();
   return status;
 }
