@@ -48,8 +48,10 @@ def command(build, program, focus=None, *options):
 def environment():
     """The one environment of every program measured: the program's users'
     locale where it is installed, TZ unset as on a desktop (so that the clock
-    follows the system's zone), Qt on X11 at scale 1, and nothing of this
-    shell's display or session bus: each session brings its own."""
+    follows the system's zone), Qt on X11 at scale 1, and neither this
+    shell's display nor its session bus: each session brings its own display,
+    and none a bus, so accessibility stays off for the program and its floors
+    alike."""
     env = dict(os.environ)
     for name in ("TZ", "DISPLAY", "WAYLAND_DISPLAY", "DBUS_SESSION_BUS_ADDRESS"):
         env.pop(name, None)
@@ -78,7 +80,7 @@ def rss_kb(pid):
 
 def ms_per_s(first, last, seconds):
     """ms of CPU a second of each kind between two samples, of the processes in both."""
-    return {kind: sum(last[kind][p] - first[kind][p] for p in first[kind].keys() & last[kind].keys())
+    return {kind: sum(last[kind][p] - first[kind][p] for p in first[kind].keys() & last[kind])
             * 1000 / seconds for kind in first}
 
 
@@ -175,8 +177,8 @@ class Session:
         display_file = os.path.join(self.work, "display")
         with open(display_file, "w") as out:
             self.xvfb = subprocess.Popen(
-                taskset(self.server_cores) + ["Xvfb", "-displayfd", "1", "-screen", "0", "1280x800x24",
-                                       "-nolisten", "tcp", "-noreset"],
+                taskset(self.server_cores) + ["Xvfb", "-displayfd", "1", "-screen", "0",
+                                              "1280x800x24", "-nolisten", "tcp", "-noreset"],
                 stdout=out, stderr=subprocess.DEVNULL)
         deadline = time.monotonic() + TIMEOUT_S
         while not open(display_file).read().strip():
