@@ -53,6 +53,7 @@ class FaithfulWindow final : private ControlWindows {
     centre_on_work_area(window_);
     main_window_.on_load();
     timer1_.start(window_, kTimer1IntervalMs);
+    ticks_.start();
     return 0;
   }
 

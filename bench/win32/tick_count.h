@@ -1,5 +1,6 @@
-// The ticks a Win32 benchmark window had from its start to its end, printed as
-// the tick line of every benchmark window (bench/tick_line.h).
+// The ticks a Win32 benchmark window's timer had from its start to the
+// window's end, printed as the tick line of every benchmark window
+// (bench/tick_line.h).
 #pragma once
 
 #include <windows.h>
@@ -10,8 +11,8 @@
 
 class TickCount {
  public:
-  TickCount() { QueryPerformanceCounter(&started_); }
-
+  // As the timer starts.
+  void start() { QueryPerformanceCounter(&started_); }
   void tick() { ++ticks_; }
 
   void report() const {

@@ -53,6 +53,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
                            TIMERV_NO_COALESCING)) {
     return 1;
   }
+  ticks.start();
   ShowWindow(window, SW_SHOWNORMAL);
   MSG message{};
   while (GetMessageW(&message, nullptr, 0, 0) > 0) DispatchMessageW(&message);
