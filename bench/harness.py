@@ -195,10 +195,10 @@ class Session:
             self.xvfb.wait()
         subprocess.run(["rm", "-rf", "--", self.work], check=False)
 
-    def start(self, command, env=None):
+    def start(self, command):
         """Starts `command` in the session, a Windows one through Wine."""
         wrapper = [WINE_RUN] if self.kind == "wine" else []
-        popen = subprocess.Popen(taskset(self.cores) + wrapper + command, env=env or self.env,
+        popen = subprocess.Popen(taskset(self.cores) + wrapper + command, env=self.env,
                                  stdin=subprocess.PIPE, stdout=subprocess.PIPE,
                                  stderr=subprocess.DEVNULL)
         program = Program(popen)
@@ -216,7 +216,7 @@ class Session:
                        stdout=subprocess.DEVNULL)
 
     def sample(self, program):
-        """CPU seconds so far, by kind, of {pid: seconds}: the program's, its X
+        """CPU seconds so far by kind, each {pid: seconds}: the program's, its X
         server's and, in a Wine session, wineserver's and the prefix's other
         processes' (explorer, services, ...), which do much of a Windows
         program's window system calls and painting."""
