@@ -1,102 +1,92 @@
 #!/usr/bin/env python3
-"""Runs the programs side by side on the X server in DISPLAY and writes the table.
+"""The program against the toolkit's floors, in turn on one X server of its own:
+start-up to the window mapped, resident memory, idle CPU; a long run for memory
+growth; the probe's ticks and how late Hora takes each second; the time zone
+check; callgrind's start-up and tick-handler counts. Writes the table.
 
 Usage: bench.py BUILD_DIR [--rounds N] [--startup-rounds N] [--idle S] [--long S]
-                [--ticks S] [--no-profile]
-Started by bench/run, which builds everything and provides the X server.
+                [--ticks S] [--no-profile] [--out FILE]
+Started by bench/run, which builds everything first.
 """
 
 import argparse
 import os
-import platform
 import re
 import shutil
-import statistics
 import subprocess
 import sys
 import tempfile
 import time
 
+import harness
+from harness import median, percentile
+
 SETTLE_S = 2.0  # start-up is over: the first frames are painted, caches warm
+FOCUSED = "zumiras, focus on Hora"
 
-
-def median(values):
-    return statistics.median(values) if values else float("nan")
-
-
-def percentile(values, fraction):
-    ordered = sorted(values)
-    if not ordered:
-        return float("nan")
-    return ordered[min(len(ordered) - 1, int(fraction * len(ordered)))]
+# The programs run in turn: case, program, the focus it takes first.
+CASES = [
+    ("zumiras", "zumiras", None),
+    ("tick floor", "tick floor", None),
+    ("controls floor", "controls floor", None),
+    ("empty window", "empty window", None),
+    # The same window with the keyboard focus on Hora, which the clock writes.
+    (FOCUSED, "zumiras probe", "Hora"),
+]
+STARTUP_CASES = ("zumiras", "controls floor", "empty window")
 
 
 class Bench:
-    def __init__(self, build, args):
-        self.build = os.path.abspath(build)
+    def __init__(self, args, session):
         self.args = args
-        self.bin = os.path.join(self.build, "bench")
-        self.programs = {
-            "zumiras": [os.path.join(self.build, "zumiras")],
-            "tick floor": [os.path.join(self.bin, "bench_tick_floor")],
-            "controls floor": [os.path.join(self.bin, "bench_controls_floor")],
-            "empty window": [os.path.join(self.bin, "bench_empty_window")],
-            # The same window with the keyboard focus on Hora, which the clock writes.
-            FOCUSED: [os.path.join(self.bin, "bench_zumiras_probe"), "--focus-hora"],
-        }
-        self.env = dict(os.environ)
-        self.env.pop("TZ", None)  # as on a desktop: the clock follows the system's zone
-        self.env["QT_QPA_PLATFORM"] = "xcb"
-        self.env["QT_SCALE_FACTOR"] = "1"
-        self.env.setdefault("XDG_RUNTIME_DIR", tempfile.mkdtemp(prefix="zumiras-bench-"))
-        os.chmod(self.env["XDG_RUNTIME_DIR"], 0o700)
-        locales = subprocess.run(["locale", "-a"], capture_output=True, text=True).stdout
-        self.env["LC_ALL"] = "es_UY.UTF-8" if "es_UY.utf8" in locales else "C.UTF-8"
+        self.build = args.build
+        self.session = session
+        self.commands = {case: harness.command(self.build, program, focus)
+                         for case, program, focus in CASES}
 
-    def launch(self, name, samples):
-        command = [os.path.join(self.bin, "bench_launch")]
-        for at in samples:
-            command += ["--sample", str(at)]
-        command += ["--"] + self.programs[name]
-        out = subprocess.run(command, env=self.env, capture_output=True, text=True, check=True)
-        result = {"samples": [], "focus": None}
-        for line in out.stdout.splitlines():
-            fields = line.split() or [""]
-            if fields[0] == "focus":
-                result["focus"] = fields[1]
-            elif fields[0] == "map_ms":
-                result["map_ms"] = float(fields[1])
-            elif fields[0] == "sample":
-                result["samples"].append(
-                    {"at": float(fields[1]), "cpu_ns": int(fields[3]), "rss_kb": int(fields[5])}
-                )
+    def launch(self, case, samples):
+        """Starts `case` through bench_launch: ms to its window mapped, then at each of
+        `samples` seconds after that its CPU ms so far and resident KiB."""
+        program = self.session.start([os.path.join(self.build, "bench", "bench_launch")]
+                                     + self.commands[case])
+        try:
+            words = program.line("map_ms ").split()
+            program.pid = int(words[3])
+            mapped = time.monotonic()
+            result = {"map_ms": float(words[1]), "samples": []}
+            if case == FOCUSED and samples:
+                result["focus"] = program.line("focus ").split()[1]
+            for at in samples:
+                time.sleep(max(0.0, mapped + at - time.monotonic()))
+                result["samples"].append({"at": at, "rss_kb": harness.rss_kb(program.pid),
+                                          "cpu_ms": harness.cpu_s(program.pid) * 1000,
+                                          "taken": time.monotonic()})
+        finally:
+            program.finish()
         return result
+
+    def idle_round(self, case):
+        got = self.launch(case, [SETTLE_S, SETTLE_S + self.args.idle])
+        if case == FOCUSED and got["focus"] != "Hora":
+            sys.exit(f"bench: {case}: the focus did not reach Hora")
+        first, last = got["samples"]
+        cpu_ms_per_s = (last["cpu_ms"] - first["cpu_ms"]) / (last["taken"] - first["taken"])
+        return got["map_ms"], first["rss_kb"], cpu_ms_per_s
 
     def run(self):
         a = self.args
-        names = list(self.programs)
+        names = [case for case, _, _ in CASES]
         print("warming up (fontconfig and page caches)", flush=True)
         for name in names:
             self.launch(name, [0.5])
 
-        startup = {n: [] for n in names}
-        rss = {n: [] for n in names}
-        idle = {n: [] for n in names}
-        for r in range(a.rounds):
-            # Each round in a new order, so no program always follows the same one.
-            order = names[r % len(names):] + names[:r % len(names)]
-            for name in order:
-                print(f"round {r + 1}/{a.rounds}: {name}, {a.idle:g} s idle", flush=True)
-                got = self.launch(name, [SETTLE_S, SETTLE_S + a.idle])
-                if name == FOCUSED and got["focus"] != "Hora":
-                    sys.exit(f"bench: {name}: the focus did not reach Hora")
-                first, last = got["samples"]
-                startup[name].append(got["map_ms"])
-                rss[name].append(first["rss_kb"])
-                idle[name].append((last["cpu_ns"] - first["cpu_ns"]) / 1e6 / a.idle)
+        rounds = harness.in_turn(names, a.rounds, self.idle_round, f", {a.idle:g} s idle")
+        startup = {n: [r[0] for r in rounds[n]] for n in names}
+        rss = {n: [r[1] for r in rounds[n]] for n in names}
+        idle = {n: [r[2] for r in rounds[n]] for n in names}
         for r in range(a.startup_rounds):
             print(f"start-up round {r + 1}/{a.startup_rounds}", flush=True)
-            for name in ("zumiras", "controls floor", "empty window"):
+            for name in STARTUP_CASES:
                 startup[name].append(self.launch(name, [])["map_ms"])
 
         print(f"long run: zumiras, {a.long:g} s", flush=True)
@@ -104,19 +94,16 @@ class Bench:
         long_run = self.launch("zumiras", long_samples)["samples"]
 
         print(f"ticks: bench_zumiras_probe, {a.ticks:g} s", flush=True)
-        probe = subprocess.run(
-            [os.path.join(self.bin, "bench_zumiras_probe"), "--ticks", str(int(a.ticks))],
-            env=self.env, capture_output=True, text=True, check=True).stdout
-        ticks = {}
-        for line in probe.splitlines():
+        probe = self.session.start(harness.command(self.build, "zumiras probe", None,
+                                                   "--ticks", str(int(a.ticks))))
+        ticks = {"per_s": harness.ticks_per_s(probe.line("ticks "))}
+        for line in probe.finish().splitlines():
             fields = line.split()
-            if fields[0] == "ticks":
-                ticks["per_s"] = int(fields[1]) / (int(fields[3]) / 1e9)
-            else:
-                ticks[fields[0]] = [int(v) / 1e6 for v in fields[1:]]
+            ticks[fields[0]] = [int(v) / 1e6 for v in fields[1:]]
 
-        zone_check = subprocess.run([os.path.join(self.bin, "bench_zone_check")], env=self.env,
-                                    capture_output=True, text=True, check=True).stdout.split()
+        zone_check = subprocess.run([os.path.join(self.build, "bench", "bench_zone_check")],
+                                    env=self.session.env, capture_output=True, text=True,
+                                    check=True).stdout.split()
         tzset_ns = int(zone_check[1])
 
         profile = None if a.no_profile else self.profile()
@@ -124,28 +111,29 @@ class Bench:
         return self.table(startup, rss, idle, long_run, ticks, profile,
                           tzset_ns, tick_profile)
 
+    def callgrind(self, command, out, *options):
+        subprocess.run(["valgrind", "--tool=callgrind", f"--callgrind-out-file={out}"] + command,
+                       env=dict(self.session.env, QT_QPA_PLATFORM="offscreen"),
+                       capture_output=True, check=True)
+        return subprocess.run(["callgrind_annotate", "--inclusive=yes", *options,
+                               "--threshold=100", out],
+                              capture_output=True, text=True, check=True).stdout
+
     def profile(self):
         if not shutil.which("valgrind"):
             return None
         print("profile: callgrind on the offscreen platform", flush=True)
-        env = dict(self.env, QT_QPA_PLATFORM="offscreen")
         runs = {
-            "zumiras": ([os.path.join(self.bin, "bench_zumiras_probe")],
-                        r"zumiras::ZumiWindow::ZumiWindow\(\)"),
-            "controls floor": ([os.path.join(self.bin, "bench_controls_floor")],
-                               r"build_controls\(QWidget&\)"),
-            "empty window": ([os.path.join(self.bin, "bench_empty_window")], None),
+            "zumiras": ("zumiras probe", r"zumiras::ZumiWindow::ZumiWindow\(\)"),
+            "controls floor": ("controls floor", r"build_controls\(QWidget&\)"),
+            "empty window": ("empty window", None),
         }
         found = {}
         with tempfile.TemporaryDirectory() as tmp:
-            for name, (command, window_function) in runs.items():
-                out = os.path.join(tmp, "callgrind.out")
-                subprocess.run(["valgrind", "--tool=callgrind", f"--callgrind-out-file={out}"]
-                               + command + ["--quit-after-show"],
-                               env=env, capture_output=True, check=True)
-                annotated = subprocess.run(
-                    ["callgrind_annotate", "--inclusive=yes", "--threshold=100", out],
-                    capture_output=True, text=True, check=True).stdout
+            for name, (program, window_function) in runs.items():
+                annotated = self.callgrind(
+                    harness.command(self.build, program, None, "--quit-after-show"),
+                    os.path.join(tmp, "callgrind.out"))
                 costs = {}
                 for line in annotated.splitlines():
                     m = re.match(r"\s*([\d,]+) \(\s*[\d.]+%\)\s+(\S.*?)(?: \[.*\])?$", line)
@@ -158,21 +146,16 @@ class Bench:
         """Instructions per call of the tick handler, unfocused and focused, and of tzset."""
         if not shutil.which("valgrind"):
             return None
-        env = dict(self.env, QT_QPA_PLATFORM="offscreen")
-        probe = [os.path.join(self.bin, "bench_zumiras_probe"), "--ticks", str(TICK_PROFILE_S)]
-        runs = {"unfocused": probe, "focus on Hora": probe + ["--focus-hora"],
-                "zone check": [os.path.join(self.bin, "bench_zone_check")]}
+        ticks = ("--ticks", str(TICK_PROFILE_S))
+        runs = {"unfocused": harness.command(self.build, "zumiras probe", None, *ticks),
+                "focus on Hora": harness.command(self.build, "zumiras probe", "Hora", *ticks),
+                "zone check": [os.path.join(self.build, "bench", "bench_zone_check")]}
         found = {}
         with tempfile.TemporaryDirectory() as tmp:
             for label, command in runs.items():
                 print(f"tick profile: callgrind, {label}", flush=True)
-                out = os.path.join(tmp, "callgrind.out")
-                subprocess.run(["valgrind", "--tool=callgrind", f"--callgrind-out-file={out}"]
-                               + command, env=env, capture_output=True, check=True)
-                annotated = subprocess.run(
-                    ["callgrind_annotate", "--inclusive=yes", "--tree=caller", "--threshold=100",
-                     out], capture_output=True, text=True, check=True).stdout
-                found[label] = per_call(annotated)
+                found[label] = per_call(self.callgrind(command, os.path.join(tmp, "callgrind.out"),
+                                                       "--tree=caller"))
         return found
 
     def table(self, startup, rss, idle, long_run, ticks, profile, tzset_ns, tick_profile):
@@ -194,9 +177,9 @@ class Bench:
         long_first, long_last = long_run[0]["rss_kb"], long_run[-1]["rss_kb"]
         written, painted = ticks.get("written_ns", []), ticks.get("painted_ns", [])
 
-        add(f"Taken {time.strftime('%Y-%m-%d %H:%M')} on {machine()}.")
+        add(harness.taken("qt"))
         add("")
-        add(f"{a.rounds} rounds of the {len(self.programs)} programs in turn "
+        add(f"{a.rounds} rounds of the {len(CASES)} programs in turn "
             f"({a.idle:g} s idle each, after {SETTLE_S:g} s), {a.startup_rounds} more start-up "
             "rounds; medians.")
         add("")
@@ -246,7 +229,7 @@ class Bench:
         add("All runs, in order: " + "; ".join(
             f"{n}: start-up " + " ".join(f"{v:.1f}" for v in startup[n])
             + " ms, idle " + " ".join(f"{v:.2f}" for v in idle[n]) + " ms/s, rss "
-            + " ".join(str(v) for v in rss[n]) + " KiB" for n in self.programs) + ".")
+            + " ".join(str(v) for v in rss[n]) + " KiB" for n in self.commands) + ".")
         if profile:
             add("")
             add("Start-up profile (callgrind, offscreen platform, instructions from exec "
@@ -273,7 +256,6 @@ class Bench:
         return "\n".join(lines) + "\n"
 
 
-FOCUSED = "zumiras, focus on Hora"
 TICK_PROFILE_S = 3
 TICK_HANDLER = "zumiras::MainWindow::on_timer1_tick()"
 
@@ -319,32 +301,6 @@ PROFILE_ROWS = [
 ]
 
 
-def machine():
-    cpu = "unknown CPU"
-    with open("/proc/cpuinfo") as f:
-        for line in f:
-            if line.startswith("model name"):
-                cpu = line.split(":", 1)[1].strip()
-                break
-    memory = subprocess.run(["free", "-h"], capture_output=True, text=True).stdout.split("\n")[1]
-    # One line per installed architecture of the package; they share a version.
-    qt = subprocess.run(["dpkg-query", "-W", "-f=${Version}\n", "qt6-base-dev"],
-                        capture_output=True, text=True).stdout.partition("\n")[0]
-    return (f"{os.cpu_count()} cores ({cpu}), memory {memory.split()[1]}, "
-            f"Linux {platform.release()}, Qt {qt or 'unknown'}, Xvfb")
-
-
-def write_results(text, build, out=None):
-    """Prints the results and writes them to `out`, by default the build's
-    bench/results.md."""
-    out = out or os.path.join(build, "bench", "results.md")
-    with open(out, "w") as f:
-        f.write(text)
-    print()
-    print(text)
-    print(f"written to {out}")
-
-
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("build")
@@ -355,8 +311,13 @@ def main():
     parser.add_argument("--ticks", type=float, default=20)
     parser.add_argument("--no-profile", action="store_true")
     parser.add_argument("--out")
-    args = parser.parse_args()
-    write_results(Bench(args.build, args).run(), args.build, args.out)
+
+    def run(args):
+        with harness.Session("x") as session:
+            text = Bench(args, session).run()
+        harness.write_results(text, args.out or os.path.join(args.build, "bench", "results.md"))
+
+    harness.main(parser, run)
 
 
 if __name__ == "__main__":

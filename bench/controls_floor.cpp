@@ -1,7 +1,8 @@
-// A window of the program's size with the same twelve controls in Qt's own
-// look and fonts, at the same places, and no timer: what the toolkit charges
-// for the controls the window must have. Deliberately plain: no style, palette,
-// font or icon work beyond the defaults.
+// A window of the program's size with the same twelve controls at the same
+// places, with the same texts and keys, in Qt's own look and fonts, and no
+// timer: what the toolkit charges for the controls the window must have.
+// Deliberately plain: no style, palette, font or icon work beyond the
+// defaults. The options of every benchmark window (probe.h).
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
@@ -9,54 +10,73 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QWidget>
-#include <iterator>
 
-#include "quit_after_show.h"
+#include "directory/directory.h"
+#include "probe.h"
 
 namespace {
 
+using zumiras::ControlId;
+using zumiras::ControlKind;
+
+QString qt_text(std::string_view text) {
+  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+// The date and the time: fixed texts of the same length, written once.
+QString fixed_text(const zumiras::ControlSpec& spec) {
+  if (spec.id == ControlId::Fecha) return QStringLiteral("17/05/2025");
+  if (spec.id == ControlId::Hora) return QStringLiteral("12:34:56");
+  return qt_text(spec.initial_text);
+}
+
+QWidget* make_control(const zumiras::ControlSpec& spec, QWidget& window) {
+  switch (spec.kind) {
+    case ControlKind::DropDownCombo: {
+      auto* combo = new QComboBox(&window);
+      combo->setEditable(true);
+      for (const zumiras::DirectoryEntry& entry : zumiras::directory_table()) {
+        combo->addItem(qt_text(entry.key));
+      }
+      combo->setEditText(fixed_text(spec));
+      return combo;
+    }
+    case ControlKind::TextBox:
+      return new QLineEdit(fixed_text(spec), &window);
+    case ControlKind::Image: {
+      auto* image = new QLabel(&window);
+      QPixmap picture(zumiras::twips_to_pixels(spec.rect.width),
+                      zumiras::twips_to_pixels(spec.rect.height));
+      picture.fill(Qt::gray);
+      image->setPixmap(picture);
+      return image;
+    }
+    case ControlKind::Label:
+      return new QLabel(fixed_text(spec), &window);
+    case ControlKind::PushButton:
+      return new QPushButton(fixed_text(spec), &window);
+  }
+  return nullptr;
+}
+
 // Kept out of line so that the start-up profile can name its cost.
 [[gnu::noinline]] void build_controls(QWidget& window) {
-  auto* combo = new QComboBox(&window);
-  combo->setEditable(true);
-  combo->setGeometry(8, 8, 97, 21);
-  for (int i = 0; i < 29; ++i) combo->addItem(QString("%1 Mhz").arg(145.0 + 0.03 * i, 0, 'f', 3));
-  combo->setEditText("Frecuencias");
-
-  const QRect fields[] = {{112, 8, 105, 19},  {224, 8, 105, 19},  {112, 32, 217, 19},
-                          {112, 56, 217, 19}, {112, 80, 217, 19}, {112, 104, 217, 19},
-                          {112, 128, 217, 19}};
-  // The date and the time first: fixed texts of the same length, written once.
-  const char* const texts[] = {"17/05/2025", "12:34:56"};
-  for (std::size_t i = 0; i < std::size(fields); ++i) {
-    auto* edit = new QLineEdit(&window);
-    edit->setGeometry(fields[i]);
-    if (i < std::size(texts)) edit->setText(texts[i]);
+  for (const zumiras::ControlSpec& spec : zumiras::kControls) {
+    const zumiras::TwipRect& r = spec.rect;
+    make_control(spec, window)
+        ->setGeometry(zumiras::twips_to_pixels(r.left), zumiras::twips_to_pixels(r.top),
+                      zumiras::twips_to_pixels(r.width), zumiras::twips_to_pixels(r.height));
   }
-
-  auto* image = new QLabel(&window);
-  image->setGeometry(40, 40, 32, 32);
-  QPixmap picture(32, 32);
-  picture.fill(Qt::gray);
-  image->setPixmap(picture);
-  auto* title = new QLabel("ZUMIRAS", &window);
-  title->setGeometry(8, 80, 97, 17);
-  auto* year = new QLabel("2004", &window);
-  year->setGeometry(24, 104, 65, 25);
-
-  auto* button = new QPushButton("Salir", &window);
-  button->setGeometry(24, 128, 65, 17);
 }
 
 }  // namespace
 
 int main(int argc, char* argv[]) {
   QApplication app(argc, argv);
+  const bench::Options options = bench::parse_options(argc, argv);
   QWidget window;
   window.setWindowTitle("controls floor");
-  window.setFixedSize(337, 155);
+  bench::give_program_size(window);
   build_controls(window);
-  window.show();
-  quit_after_show_if_asked(argc, argv);
-  return app.exec();
+  return bench::run(app, window, options);
 }

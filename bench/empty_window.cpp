@@ -1,15 +1,15 @@
 // An empty window of the program's size: what showing any Qt window costs.
+// The options of every benchmark window (probe.h) but the focus.
 #include <QApplication>
 #include <QWidget>
 
-#include "quit_after_show.h"
+#include "probe.h"
 
 int main(int argc, char* argv[]) {
   QApplication app(argc, argv);
+  const bench::Options options = bench::parse_options(argc, argv);
   QWidget window;
   window.setWindowTitle("empty window");
-  window.setFixedSize(337, 155);
-  window.show();
-  quit_after_show_if_asked(argc, argv);
-  return app.exec();
+  bench::give_program_size(window);
+  return bench::run(app, window, options);
 }

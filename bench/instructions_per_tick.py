@@ -6,19 +6,29 @@ QTimerInfoList::activateTimers). A count, not a time: it repeats within a
 fraction of a percent whatever else the machine does.
 
 Usage: instructions_per_tick.py BUILD_DIR [--seconds S]
-Run by bench/run --instructions on an X server of its own (DISPLAY).
+Run by bench/run --instructions; every program on one X server of its own.
 """
 
 import argparse
 import os
 import re
-import signal
 import subprocess
 import sys
 import tempfile
 import time
 
+import harness
+
 SETTLE_S = 8.0  # under valgrind, start-up takes seconds
+
+# Each case: the program, then its faithful floor in the same state.
+CASES = [
+    # case, program, its floor, the focus both take
+    ("as started (no window manager: no focus)", "zumiras", "faithful floor", None),
+    ("focus in the selector", "zumiras probe", "faithful floor", "selector"),
+    ("focus in Hora", "zumiras probe", "faithful floor", "Hora"),
+]
+TICK_FLOOR = "tick floor"  # what every row is held against too
 
 
 def count(path):
@@ -41,19 +51,17 @@ def count(path):
     return total, calls
 
 
-def measure(command, seconds, env):
+def measure(session, command, seconds):
     """Instructions a tick of `command` over `seconds` once settled; (total, ticks)."""
     with tempfile.TemporaryDirectory(prefix="zumiras-callgrind-") as out:
-        return count(callgrind_dump(command, seconds, env, out))
+        return count(callgrind_dump(session, command, seconds, out))
 
 
-def callgrind_dump(command, seconds, env, out):
+def callgrind_dump(session, command, seconds, out):
     """The largest dump in `out` of `command`, counted over `seconds` once settled."""
     dump = os.path.join(out, "callgrind.out")
-    valgrind = subprocess.Popen(
-        ["valgrind", "--tool=callgrind", "--instr-atstart=no", "--separate-threads=no",
-         f"--callgrind-out-file={dump}"] + command,
-        env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    valgrind = session.start(["valgrind", "--tool=callgrind", "--instr-atstart=no",
+                              "--separate-threads=no", f"--callgrind-out-file={dump}"] + command)
     try:
         time.sleep(SETTLE_S)
         subprocess.run(["callgrind_control", "-i", "on", str(valgrind.pid)],
@@ -62,39 +70,25 @@ def callgrind_dump(command, seconds, env, out):
         subprocess.run(["callgrind_control", "-d", str(valgrind.pid)], check=True,
                        capture_output=True)
     finally:
-        valgrind.send_signal(signal.SIGKILL)
-        valgrind.wait()
+        valgrind.kill()
     dumps = [os.path.join(out, name) for name in os.listdir(out) if name.startswith("callgrind.out.")]
     if not dumps:
         sys.exit(f"instructions_per_tick: no dump of {command[0]}")
     return max(dumps, key=os.path.getsize)
 
 
-def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("build")
-    parser.add_argument("--seconds", type=float, default=10.0)
-    args = parser.parse_args()
-    build = os.path.abspath(args.build)
-    env = dict(os.environ, QT_QPA_PLATFORM="xcb", QT_SCALE_FACTOR="1", LC_ALL="es_UY.UTF-8")
-    env.pop("TZ", None)
-    probe = os.path.join(build, "bench", "bench_zumiras_probe")
-    floor = os.path.join(build, "bench", "bench_faithful_floor")
-    # Each case: the program, then its faithful floor in the same state.
-    cases = {
-        "as started (no window manager: no focus)": ([os.path.join(build, "zumiras")], [floor]),
-        "focus in the selector": ([probe, "--focus-selector"], [floor, "--focus-selector"]),
-        "focus in Hora": ([probe, "--focus-hora"], [floor, "--focus-hora"]),
-    }
-    total, ticks = measure([os.path.join(build, "bench", "bench_tick_floor")], args.seconds, env)
-    tick_floor = total / ticks
+def run(args):
     rows = []
-    for case, (program, faithful) in cases.items():
-        counts = [measure(command, args.seconds, env) for command in (program, faithful)]
-        rows.append((case, *counts))
-        for name, (total, ticks) in zip(("program", "faithful floor"), counts):
-            print(f"{case}, {name}: {total} instructions over {ticks} ticks: "
-                  f"{total / ticks:.0f} a tick", flush=True)
+    with harness.Session("x") as session:
+        total, ticks = measure(session, harness.command(args.build, TICK_FLOOR), args.seconds)
+        tick_floor = total / ticks
+        for case, program, floor, focus in CASES:
+            counts = [measure(session, harness.command(args.build, name, focus), args.seconds)
+                      for name in (program, floor)]
+            rows.append((case, *counts))
+            for name, (total, ticks) in zip(("program", "faithful floor"), counts):
+                print(f"{case}, {name}: {total} instructions over {ticks} ticks: "
+                      f"{total / ticks:.0f} a tick", flush=True)
     print(f"tick floor: {tick_floor:.0f} a tick")
     print("\n| case | program | faithful floor | program / faithful floor | program / tick floor |")
     print("|---|---|---|---|---|")
@@ -103,6 +97,13 @@ def main():
         print(f"| {case} | {ours:.0f} | {theirs:.0f} | {ours / theirs:.3f}x | "
               f"{ours / tick_floor:.3f}x |")
     print(f"| tick floor | | | | {tick_floor:.0f} a tick |")
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("build")
+    parser.add_argument("--seconds", type=float, default=10.0)
+    harness.main(parser, run)
 
 
 if __name__ == "__main__":

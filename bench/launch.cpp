@@ -1,10 +1,9 @@
 // Starts a program on the X server in DISPLAY and reports when its window is
-// mapped, then what it costs at given moments after that:
-//   bench_launch [--sample SECONDS]... -- PROGRAM [ARGUMENTS]...
-// prints "map_ms M" (from just before fork to the MapNotify of a top-level
-// window of the child), then for each sample, counted from the map,
-// "sample S cpu_ns C rss_kb R" (all threads' CPU time so far and VmRSS), and
-// ends the program with SIGTERM.
+// mapped, so that the benchmark can measure it from then on:
+//   bench_launch PROGRAM [ARGUMENTS]...
+// prints "map_ms M pid P" (from just before fork to the MapNotify of a
+// top-level window of the child, and the child's process), then ends the
+// program with SIGTERM once its own input ends.
 #include <signal.h>
 #include <sys/wait.h>
 #include <time.h>
@@ -12,15 +11,11 @@
 #include <xcb/xcb.h>
 
 #include <cerrno>
-#include <cinttypes>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <memory>
-#include <string>
-#include <vector>
 
 namespace {
 
@@ -36,35 +31,9 @@ Nanoseconds monotonic_ns() {
   return now.tv_sec * kNsPerSecond + now.tv_nsec;
 }
 
-void sleep_until_ns(Nanoseconds deadline) {
-  timespec until{};
-  until.tv_sec = static_cast<time_t>(deadline / kNsPerSecond);
-  until.tv_nsec = static_cast<long>(deadline % kNsPerSecond);
-  while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr) == EINTR) {
-  }
-}
-
 [[noreturn]] void fail(const char* what) {
   std::fprintf(stderr, "bench_launch: %s\n", what);
   std::exit(1);
-}
-
-long rss_kb(pid_t pid) {
-  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-  std::string line;
-  while (std::getline(status, line)) {
-    if (line.rfind("VmRSS:", 0) == 0) return std::atol(line.c_str() + 6);
-  }
-  return -1;
-}
-
-// The kernel's per-process CPU clock counts every thread, to the nanosecond;
-// /proc's utime and stime only to the scheduler tick.
-Nanoseconds cpu_ns(pid_t pid) {
-  clockid_t clock{};
-  timespec used{};
-  if (clock_getcpuclockid(pid, &clock) != 0 || clock_gettime(clock, &used) != 0) return -1;
-  return used.tv_sec * kNsPerSecond + used.tv_nsec;
 }
 
 xcb_atom_t intern(xcb_connection_t* x, const char* name) {
@@ -108,7 +77,8 @@ void wait_for_map(xcb_connection_t* x, xcb_atom_t wm_pid, pid_t pid, Nanoseconds
     const Nanoseconds mapped = monotonic_ns();
     if (map->override_redirect) continue;
     if (belongs_to(x, map->window, wm_pid, pid)) {
-      std::printf("map_ms %.3f\n", static_cast<double>(mapped - started) / 1e6);
+      std::printf("map_ms %.3f pid %ld\n", static_cast<double>(mapped - started) / 1e6,
+                  static_cast<long>(pid));
       std::fflush(stdout);
       return;
     }
@@ -118,16 +88,7 @@ void wait_for_map(xcb_connection_t* x, xcb_atom_t wm_pid, pid_t pid, Nanoseconds
 }  // namespace
 
 int main(int argc, char* argv[]) {
-  std::vector<double> samples;
-  int first = 1;
-  for (; first < argc && std::strcmp(argv[first], "--") != 0; ++first) {
-    if (std::strcmp(argv[first], "--sample") == 0 && first + 1 < argc) {
-      samples.push_back(std::atof(argv[++first]));
-    } else {
-      fail("usage: bench_launch [--sample SECONDS]... -- PROGRAM [ARGUMENTS]...");
-    }
-  }
-  if (first + 1 >= argc) fail("no program given");
+  if (argc < 2) fail("usage: bench_launch PROGRAM [ARGUMENTS]...");
 
   xcb_connection_t* x = xcb_connect(nullptr, nullptr);
   if (xcb_connection_has_error(x)) fail("cannot open DISPLAY");
@@ -140,19 +101,17 @@ int main(int argc, char* argv[]) {
   const pid_t pid = fork();
   if (pid < 0) fail("fork failed");
   if (pid == 0) {
-    execvp(argv[first + 1], argv + first + 1);
-    std::perror(argv[first + 1]);
+    execvp(argv[1], argv + 1);
+    std::perror(argv[1]);
     std::_Exit(127);
   }
 
   wait_for_map(x, wm_pid, pid, started);
-  const Nanoseconds mapped = monotonic_ns();
-  for (double at : samples) {
-    sleep_until_ns(mapped + static_cast<Nanoseconds>(at * 1e9));
-    std::printf("sample %g cpu_ns %" PRId64 " rss_kb %ld\n", at, cpu_ns(pid), rss_kb(pid));
-    std::fflush(stdout);
+  for (;;) {
+    char ignored[64];
+    const ssize_t got = read(STDIN_FILENO, ignored, sizeof ignored);
+    if (got == 0 || (got < 0 && errno != EINTR)) break;
   }
-
   kill(pid, SIGTERM);
   int status = 0;
   waitpid(pid, &status, 0);

@@ -145,7 +145,7 @@ QWidget* ControlWidgets::make_control(const ControlSpec& spec) {
     // Every change of its text: typing, pasting, undoing, a screen reader's
     // edit, and this program's own writes.
     QObject::connect(edit, &QLineEdit::textChanged, edit,
-                     [this, id = spec.id] { known_texts_[index(id)].reset(); });
+                     [this, id = spec.id] { known_texts_.forget(id); });
   }
   widget->setObjectName(qt_text(spec.name));
   name_for_screen_readers(widget, spec.accessible_name);
@@ -204,7 +204,7 @@ void ControlWidgets::set_text(ControlId id, std::string_view text) {
   if (auto* edit = qobject_cast<QLineEdit*>(widget)) {
     edit->setText(qt_text(text));
     // Read back once, after the textChanged of this very write.
-    known_texts_[index(id)] = edit->text().toStdString();
+    known_texts_.remember(id, edit->text().toStdString());
   } else if (auto* combo = qobject_cast<QComboBox*>(widget)) {
     combo->setEditText(qt_text(text));
   } else if (auto* label = qobject_cast<QLabel*>(widget)) {
@@ -230,7 +230,7 @@ std::string ControlWidgets::text(ControlId id) const {
 // Every tick asks this of Fecha and Hora: a text box this program wrote
 // answers from memory, unless it has changed since.
 bool ControlWidgets::shows(ControlId id, std::string_view text) const {
-  if (const std::optional<std::string>& known = known_texts_[index(id)]) return *known == text;
+  if (const std::optional<std::string>& known = known_texts_.known(id)) return *known == text;
   return Controls::shows(id, text);
 }
 

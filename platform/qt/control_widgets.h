@@ -9,9 +9,9 @@
 #include <QWidget>
 #include <array>
 #include <memory>
-#include <optional>
 #include <string>
 
+#include "window/known_texts.h"
 #include "window/main_window.h"
 
 class QComboBox;
@@ -47,8 +47,7 @@ class ControlWidgets : public Controls {
   // a flat style would draw them in the window's own colour.
   std::unique_ptr<QStyle> style_;
   std::array<QWidget*, kControls.size()> controls_{};
-  // What each text box shows, while it shows what this program last wrote.
-  std::array<std::optional<std::string>, kControls.size()> known_texts_{};
+  KnownTexts known_texts_;
 };
 
 }  // namespace zumiras
