@@ -6,12 +6,19 @@
 # program built with _TIME_BITS=64 imports instead (__clock_gettime64 for
 # clock_gettime, __localtime64_r for localtime_r, __stat64_time64 for stat and
 # stat64, __fcntl_time64 for fcntl and fcntl64).
-#   usage: time_imports_test.sh READELF LIBC FOLDER
-# Checks every ELF program in FOLDER and below, but CMake's own probes.
+#   usage: time_imports_test.sh READELF LIBC FOLDER|PACKAGE
+# Checks every ELF program in FOLDER and below, but CMake's own probes, or in
+# the Debian package PACKAGE.
 set -euo pipefail
 readelf=$1
 libc=$2
 folder=$3
+if [[ $folder == *.deb ]]; then
+  unpacked=$(mktemp -d)
+  trap 'rm -rf -- "$unpacked"' EXIT
+  dpkg-deb -x "$folder" "$unpacked"
+  folder=$unpacked
+fi
 
 fail() {
   echo "FAIL: $*"
