@@ -43,11 +43,13 @@ cp -a -- "$base" "$root"
 in_root() { "$debian_root" run "$root" --bind "$(dirname "$deb")" "$@"; }
 apt_in_root() { in_root env DEBIAN_FRONTEND=noninteractive apt-get -q -y "$@"; }
 
-# Everything on the root's disk but what apt and dpkg keep for themselves.
+# Everything on the root's disk but what apt and dpkg keep for themselves, and
+# the package's folder bound into it, where other tests write meanwhile (-xdev
+# does not leave out a bind mount of the same disk).
 files_in_root() {
   in_root find / -xdev \( -path /proc -o -path /sys -o -path /dev -o -path /tmp \
-    -o -path /var/lib/apt -o -path /var/lib/dpkg -o -path /var/cache -o -path /var/log \) -prune \
-    -o -print | sort
+    -o -path /var/lib/apt -o -path /var/lib/dpkg -o -path /var/cache -o -path /var/log \
+    -o -path "$(dirname "$deb")" \) -prune -o -print | sort
 }
 
 files_in_root >"$work/before"
