@@ -2,11 +2,13 @@
 // formats, and a small cache so that a tick at 1 ms formats only when the second
 // (for the time) or the day (for the date) has changed. The clock itself is read
 // on every request, so a clock set backwards or a new day shows at once.
+// A clock that cannot be read leaves the texts as they were.
 #pragma once
 
 #include <compare>
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <string>
 
 namespace zumiras {
@@ -25,15 +27,19 @@ class Clock {
  public:
   virtual ~Clock() = default;
   // The second the clock is in, counted on the platform's own scale: what a
-  // tick at 1 ms reads and compares, twice a millisecond.
-  virtual std::int64_t second() const = 0;
+  // tick at 1 ms reads and compares, twice a millisecond. Nothing when the
+  // clock cannot be read.
+  virtual std::optional<std::int64_t> second() const = 0;
   // The local date and time at `second`, one the clock has just read, in the
   // time zone in force now; asked once a second. A platform that converts only
   // the present moment may give the next second's, should the second turn in
-  // between.
-  virtual LocalDateTime local_time(std::int64_t second) const = 0;
+  // between. Nothing when the system cannot convert it.
+  virtual std::optional<LocalDateTime> local_time(std::int64_t second) const = 0;
 
-  LocalDateTime now() const { return local_time(second()); }
+  std::optional<LocalDateTime> now() const {
+    const std::optional<std::int64_t> read = second();
+    return read ? local_time(*read) : std::nullopt;
+  }
 };
 
 // The user's regional formats; each platform asks its own locale data.
@@ -46,19 +52,22 @@ class DateTimeFormat {
 
 // The two texts of the date and time fields, formatted only when they change.
 // Each request reads the clock once; within the second last read, that read is
-// all it costs.
+// all it costs. While the clock cannot be read, or cannot convert the second it
+// reads, the texts stay the last date and time shown, empty before the first:
+// the fields stop, as a stopped clock does, rather than show a time that is
+// not the clock's, and go on at the first second it reads and converts again.
 class ClockTexts {
  public:
   ClockTexts(const Clock& clock, const DateTimeFormat& format);
 
   const std::string& date_text() {
-    const std::int64_t second = clock_.second();
-    if (second != date_second_) update_date(second);
+    const std::optional<std::int64_t> second = clock_.second();
+    if (second && *second != date_second_) update_date(*second);
     return date_text_;
   }
   const std::string& time_text() {
-    const std::int64_t second = clock_.second();
-    if (second != time_second_) update_time(second);
+    const std::optional<std::int64_t> second = clock_.second();
+    if (second && *second != time_second_) update_time(*second);
     return time_text_;
   }
 
@@ -77,13 +86,14 @@ class ClockTexts {
 
   void update_date(std::int64_t second);
   void update_time(std::int64_t second);
-  // Both texts ask when the second changes; the clock converts it once.
-  const LocalDateTime& local_time(std::int64_t second);
+  // Both texts ask when the second changes; the clock converts it once, and
+  // a second it cannot convert is not asked again.
+  const std::optional<LocalDateTime>& local_time(std::int64_t second);
 
   const Clock& clock_;
   const DateTimeFormat& format_;
   std::int64_t converted_second_ = kNoSecond;
-  LocalDateTime converted_{};
+  std::optional<LocalDateTime> converted_;
   std::int64_t date_second_ = kNoSecond;
   Day date_shown_{};  // year 0 never comes from a clock
   std::string date_text_;

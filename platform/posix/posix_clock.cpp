@@ -37,13 +37,17 @@ locale_t environment_lc_time() {
 
 }  // namespace
 
-std::int64_t SystemClock::second() const {
+// With a 32-bit time_t, glibc cannot read the clock from 2038-01-19 03:14:08
+// UTC on (EOVERFLOW); the build gives every 32-bit program a 64-bit one, with
+// which reading fails at no time a system clock can be set to, and converting
+// only once the year outgrows an int.
+std::optional<std::int64_t> SystemClock::second() const {
   timespec now{};
-  if (clock_gettime(CLOCK_REALTIME, &now) != 0) std::abort();
+  if (clock_gettime(CLOCK_REALTIME, &now) != 0) return std::nullopt;
   return now.tv_sec;
 }
 
-LocalDateTime SystemClock::local_time(std::int64_t second) const {
+std::optional<LocalDateTime> SystemClock::local_time(std::int64_t second) const {
   // localtime_r reads the zone once per process. With TZ unset, tzset() looks
   // at /etc/localtime again (one stat, about a microsecond) and reads it anew
   // when it is another file or was modified, as when the system's zone is set
@@ -52,9 +56,9 @@ LocalDateTime SystemClock::local_time(std::int64_t second) const {
   tzset();
   const time_t utc = static_cast<time_t>(second);
   tm local{};
-  if (localtime_r(&utc, &local) == nullptr) std::abort();
-  return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
-          local.tm_hour,        local.tm_min,     local.tm_sec};
+  if (localtime_r(&utc, &local) == nullptr) return std::nullopt;
+  return LocalDateTime{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
+                       local.tm_hour,        local.tm_min,     local.tm_sec};
 }
 
 LcTimeFormat::LcTimeFormat() : locale_(environment_lc_time()) {}

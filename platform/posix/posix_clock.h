@@ -16,8 +16,8 @@ namespace zumiras {
 
 class SystemClock final : public Clock {
  public:
-  std::int64_t second() const override;  // of CLOCK_REALTIME, since the epoch
-  LocalDateTime local_time(std::int64_t second) const override;
+  std::optional<std::int64_t> second() const override;  // of CLOCK_REALTIME, since the epoch
+  std::optional<LocalDateTime> local_time(std::int64_t second) const override;
 };
 
 class LcTimeFormat final : public DateTimeFormat {

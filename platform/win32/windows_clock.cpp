@@ -27,7 +27,7 @@ constexpr unsigned long long kFileTimeTicksPerSecond = 10'000'000;  // of 100 ns
 
 }  // namespace
 
-std::int64_t WindowsClock::second() const {
+std::optional<std::int64_t> WindowsClock::second() const {
   FILETIME utc{};
   GetSystemTimePreciseAsFileTime(&utc);
   const unsigned long long ticks =
@@ -37,10 +37,10 @@ std::int64_t WindowsClock::second() const {
 
 // Windows converts the present moment: should the second turn after it was
 // read, the local time is a moment ahead of it, and the next second converts again.
-LocalDateTime WindowsClock::local_time(std::int64_t) const {
+std::optional<LocalDateTime> WindowsClock::local_time(std::int64_t) const {
   SYSTEMTIME st{};
   GetLocalTime(&st);
-  return {st.wYear, st.wMonth, st.wDay, st.wHour, st.wMinute, st.wSecond};
+  return LocalDateTime{st.wYear, st.wMonth, st.wDay, st.wHour, st.wMinute, st.wSecond};
 }
 
 std::string WindowsDateTimeFormat::short_date(const LocalDateTime& time) const {

@@ -12,8 +12,9 @@ namespace zumiras {
 // read, and a change of the time zone still shows within the second.
 class WindowsClock final : public Clock {
  public:
-  std::int64_t second() const override;  // in seconds since 1601, UTC
-  LocalDateTime local_time(std::int64_t second) const override;
+  // Neither fails: Windows reads and converts the time without a failure status.
+  std::optional<std::int64_t> second() const override;  // in seconds since 1601, UTC
+  std::optional<LocalDateTime> local_time(std::int64_t second) const override;
 };
 
 class WindowsDateTimeFormat final : public DateTimeFormat {

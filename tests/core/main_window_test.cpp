@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <map>
+#include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -38,21 +40,26 @@ class FakeControls final : public Controls {
   std::map<ControlId, std::string> texts_;
 };
 
-// A clock the test sets; each time it is set to is a second of its own.
+// A clock the test sets; each time it is set to is a second of its own. It
+// fails as a system clock can: unreadable, or unable to convert what it read.
 class SetClock final : public Clock {
  public:
-  std::int64_t second() const override {
+  std::optional<std::int64_t> second() const override {
     ++reads;
+    if (!readable) return std::nullopt;
     return ((((time.year * 13LL + time.month) * 32 + time.day) * 24 + time.hour) * 60 +
             time.minute) *
                60 +
            time.second;
   }
-  LocalDateTime local_time(std::int64_t) const override {
+  std::optional<LocalDateTime> local_time(std::int64_t) const override {
     ++conversions;
+    if (!convertible) return std::nullopt;
     return time;
   }
   LocalDateTime time{2026, 12, 22, 9, 30, 5};
+  bool readable = true;
+  bool convertible = true;
   mutable int reads = 0;
   mutable int conversions = 0;
 };
@@ -213,6 +220,59 @@ TEST_F(MainWindowTest, TextTypedIntoDateOrTimeIsReplacedAtTheNextTick) {
     EXPECT_EQ(controls.text(ControlId::Hora), "09:30:05") << c.name;
     EXPECT_EQ(controls.text(ControlId::Fecha), "2026-12-22") << c.name;
   }
+}
+
+// A clock that fails, as glibc's 32-bit clock_gettime does from 2038 on.
+struct FailingClockCase {
+  const char* name;
+  bool SetClock::*works;  // what stops working
+  int conversions;        // asked of the clock in a second of 1000 ticks
+};
+void PrintTo(const FailingClockCase& c, std::ostream* out) { *out << c.name; }
+
+class FailingClockTest : public MainWindowTest,
+                         public testing::WithParamInterface<FailingClockCase> {};
+
+// The fields stop at the last date and time they showed, text typed into them
+// is still replaced, and they go on at the next second the clock reads.
+TEST_P(FailingClockTest, FieldsKeepTheLastTextsUntilTheClockWorksAgain) {
+  window.on_load();
+  clock.*GetParam().works = false;
+  clock.time = {2026, 12, 23, 0, 0, 1};
+  const int conversions = clock.conversions;
+  std::size_t writes = 0;
+  for (int i = 0; i < 1000; ++i) writes += tick().size();
+  EXPECT_EQ(writes, 0u);
+  EXPECT_EQ(clock.conversions - conversions, GetParam().conversions);
+  controls.type_into(ControlId::Hora, "escrito");
+  EXPECT_EQ(tick(), Log{"Hora=09:30:05"});
+  EXPECT_EQ(controls.text(ControlId::Fecha), "2026-12-22");
+
+  clock.*GetParam().works = true;
+  clock.time.second = 2;
+  EXPECT_EQ(tick(), (Log{"Hora=00:00:02", "Fecha=2026-12-23"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Clock, FailingClockTest,
+                         testing::Values(FailingClockCase{"Unreadable", &SetClock::readable, 0},
+                                         FailingClockCase{"Unconvertible", &SetClock::convertible,
+                                                          1}),
+                         [](const testing::TestParamInfo<FailingClockCase>& info) {
+                           return std::string(info.param.name);
+                         });
+
+// A clock unreadable from the start has shown nothing to keep: the fields stay
+// empty, rather than show a time that is not the clock's, until it reads.
+TEST_F(MainWindowTest, ClockUnreadableFromTheStartLeavesTheFieldsEmptyUntilItReads) {
+  clock.readable = false;
+  window.on_load();
+  EXPECT_EQ(controls.text(ControlId::Fecha), "");
+  EXPECT_EQ(controls.text(ControlId::Hora), "");
+  controls.type_into(ControlId::Fecha, "escrito");
+  EXPECT_EQ(tick(), Log{"Fecha="});
+
+  clock.readable = true;
+  EXPECT_EQ(tick(), (Log{"Hora=09:30:05", "Fecha=2026-12-22"}));
 }
 
 }  // namespace

@@ -3,8 +3,9 @@
 # fresh Debian root of its own release and architecture (another architecture
 # runs under qemu-user); the program started from that root, with the root's
 # own Qt and fonts, on the X server it is given; its window at 337x155, a pick
-# shown, "Salir" ending it with status 0; then `apt remove`, after which the
-# root holds exactly the files it held before the install.
+# shown, "Salir" ending it with status 0; a 32-bit program's clock past 2038
+# (clock_after_2038.sh); then `apt remove`, after which the root holds exactly
+# the files it held before the install.
 #
 # The root is made by mmdebstrap with what the package depends on, resolved by
 # apt from the release's archive, and kept between runs (scripts/debian-root);
@@ -42,11 +43,13 @@ cp -a -- "$base" "$root"
 in_root() { "$debian_root" run "$root" --bind "$(dirname "$deb")" "$@"; }
 apt_in_root() { in_root env DEBIAN_FRONTEND=noninteractive apt-get -q -y "$@"; }
 
-# Everything on the root's disk but what apt and dpkg keep for themselves.
+# Everything on the root's disk but what apt and dpkg keep for themselves, and
+# the package's folder bound into it, where other tests write meanwhile (-xdev
+# does not leave out a bind mount of the same disk).
 files_in_root() {
   in_root find / -xdev \( -path /proc -o -path /sys -o -path /dev -o -path /tmp \
-    -o -path /var/lib/apt -o -path /var/lib/dpkg -o -path /var/cache -o -path /var/log \) -prune \
-    -o -print | sort
+    -o -path /var/lib/apt -o -path /var/lib/dpkg -o -path /var/cache -o -path /var/log \
+    -o -path "$(dirname "$deb")" \) -prune -o -print | sort
 }
 
 files_in_root >"$work/before"
@@ -108,6 +111,11 @@ wait "$pid" || status=$?
 pid=
 [ "$status" -eq 0 ] || fail "exit status $status after Salir"
 echo "ok: Salir ended the program with status 0"
+
+# A 32-bit program keeps its clock past 2038, where a 32-bit time_t ends.
+if [ "$(dpkg-architecture -a "$arch" -qDEB_HOST_ARCH_BITS 2>/dev/null)" = 32 ]; then
+  "$(dirname "$0")/clock_after_2038.sh" "$arch" "$root" /usr/bin/zumiras
+fi
 
 apt_in_root remove zumiras >>"$work/apt.log" 2>&1 || { cat "$work/apt.log"; fail "apt remove"; }
 state=$(in_root dpkg-query -W -f '${db:Status-Status}' zumiras 2>/dev/null || true)

@@ -79,7 +79,7 @@ time_t realtime_seconds() {
 
 TEST(SystemClock, ReadsTheLocalTime) {
   const time_t before = realtime_seconds();
-  const LocalDateTime now = SystemClock().now();
+  const LocalDateTime now = SystemClock().now().value();
   const time_t after = realtime_seconds();
 
   tm expected{};

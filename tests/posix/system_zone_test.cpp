@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 
 #include "platform/posix/posix_clock.h"
@@ -50,7 +51,7 @@ LocalDateTime at_offset(time_t utc, int offset_seconds) {
 
 bool reads_offset(const SystemClock& clock, int offset_seconds) {
   const time_t before = realtime_seconds();
-  const LocalDateTime shown = clock.now();
+  const std::optional<LocalDateTime> shown = clock.now();
   const time_t after = realtime_seconds();
   for (time_t t = before; t <= after; ++t) {
     if (at_offset(t, offset_seconds) == shown) return true;
@@ -74,7 +75,7 @@ std::string utc_offset_text(int offset_seconds) {
 }
 
 std::string shown_text(const SystemClock& clock) {
-  const LocalDateTime t = clock.now();
+  const LocalDateTime t = clock.now().value();
   char text[64];
   std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", t.year, t.month, t.day, t.hour,
                 t.minute, t.second);

@@ -53,7 +53,7 @@ TEST(WindowsDateTimeFormat, WritesTheUsersShortDateAndLongTime) {
 TEST(WindowsClock, ReadsTheLocalTime) {
   SYSTEMTIME before{}, after{};
   GetLocalTime(&before);
-  const LocalDateTime now = WindowsClock().now();
+  const LocalDateTime now = WindowsClock().now().value();
   GetLocalTime(&after);
   const auto seconds = [](int h, int m, int s) { return (h * 60 + m) * 60 + s; };
   const int read = seconds(now.hour, now.minute, now.second);
