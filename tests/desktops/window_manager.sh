@@ -377,6 +377,10 @@ first_shown_place() {
     END {print first}' "$1"
 }
 
+# The pointer of a compositor nested in an X server (HOST_DISPLAY, as
+# tests/linux/with-weston runs Weston), moved and clicked there by xdotool.
+pointer() { DISPLAY=$HOST_DISPLAY xdotool "$@"; }
+
 # --- The program's window in screenshots of a whole Wayland output, where no X
 # server can say where it is.
 

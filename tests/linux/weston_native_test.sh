@@ -12,7 +12,6 @@ source "$(dirname "$0")/../desktops/window_manager.sh"
 scratch_work
 
 take_screenshot() { DISPLAY=$HOST_DISPLAY import -window root -crop 1024x768+0+0 +repage "$1"; }
-pointer() { DISPLAY=$HOST_DISPLAY xdotool "$@"; }
 
 run_program -u DISPLAY -u QT_QPA_PLATFORM
 wait_for_title_bar "$work/screen.png" || fail "${problem:-no window appeared on the screen}"

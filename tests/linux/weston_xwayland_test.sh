@@ -17,7 +17,6 @@ screenshots=$2
 source "$(dirname "$0")/../desktops/window_manager.sh"
 scratch_work
 
-pointer() { DISPLAY=$HOST_DISPLAY xdotool "$@"; }
 
 # The client area's "x y width height" on the screen.
 client_area() {
@@ -41,11 +40,12 @@ darkest() {  # width height x y
 start() {
   DISPLAY=$XWAYLAND_DISPLAY start_program -u QT_QPA_PLATFORM
   previous=
-  wait_until 20 framed_at_rest || fail "the window was not framed, or did not come to rest, within 20 s"
+  wait_until 20 close_box_shown_at_rest ||
+    fail "the window was not framed, or did not come to rest, within 20 s"
 }
 # The window where it was at the last look, with Weston's close box, 28 pixels
 # wide at the frame's right end: sets x and y.
-framed_at_rest() {
+close_box_shown_at_rest() {
   local place
   place=$(client_area "$window")
   read -r x y _ <<<"$place"
