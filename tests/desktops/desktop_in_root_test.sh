@@ -39,6 +39,8 @@ screen_height=800
 export HOME=/tmp/home XDG_RUNTIME_DIR=/tmp/runtime
 mkdir -m 700 "$HOME" "$XDG_RUNTIME_DIR"
 mkdir -m 1777 /tmp/.X11-unix
+# start_program runs the installed program, its stderr into $work; fail
+# shows the end of the desktop's log.
 work=/tmp/zumiras-test
 mkdir "$work"
 program=zumiras
