@@ -242,7 +242,7 @@ framed_at_rest() {
 # moment to take effect; what it showed meanwhile is told.
 check_unchanged_after() {
   local what=$1 seen now state
-  watch 15 client_geometry
+  watch_looks 15 client_geometry
   mapfile -t seen < <(printf '%s\n' "${seen[@]}" | grep -vx "${place// /,}")
   if wait_until 3 back_as_placed; then
     if [ "${#seen[@]}" -eq 0 ]; then

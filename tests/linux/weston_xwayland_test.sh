@@ -112,7 +112,7 @@ echo "ok: Weston's frame has a close box and no other button; screenshot $screen
 # the request has had a moment to take effect; what it showed meanwhile is told.
 check_after() {
   local what=$1 dx=$2 dy=$3 seen now framed=$frame
-  watch 15 client_area "$window"
+  watch_looks 15 client_area "$window"
   x=$((x + dx)) y=$((y + dy))
   [ "$now" = "$x $y 337 155" ] ||
     fail "after $what the client area is at ${now// /,}, not $x,$y,337,155 (seen: ${seen[*]})"
