@@ -39,20 +39,21 @@ screen_height=800
 export HOME=/tmp/home XDG_RUNTIME_DIR=/tmp/runtime
 mkdir -m 700 "$HOME" "$XDG_RUNTIME_DIR"
 mkdir -m 1777 /tmp/.X11-unix
-log=/tmp/desktop.log
+# start_program runs the installed program, its stderr into $work; fail
+# shows the end of the desktop's log.
+work=/tmp/zumiras-test
+mkdir "$work"
+program=zumiras
+pids=()
+wm_log=/tmp/desktop.log
 failures=()
 
-fail() {
+# A check that fails here fails the test at its end, once every check has run.
+failed_check() {
   echo "FAIL: $*"
   failures+=("$*")
 }
 pass() { echo "ok: $*"; }
-give_up() {
-  echo "FAIL: $*"
-  echo "--- the desktop's log:"
-  tail -n 40 "$log"
-  exit 1
-}
 
 # The program, the compositor or window manager, and the X server the test
 # started itself: ended with the test, so that nothing keeps the root in use.
@@ -82,40 +83,32 @@ trap cleanup EXIT
 # a socket in this root's own X socket folder may name a display that another
 # test's server holds.
 await_x_display() {
-  for ((tenth = 0; tenth < 300; tenth++)); do
-    if [ -s /tmp/display ]; then
-      DISPLAY=$(cat /tmp/display)
-      [[ $DISPLAY == :* ]] || DISPLAY=:$DISPLAY
-      if xwininfo -root -display "$DISPLAY" >/dev/null 2>&1; then
-        export DISPLAY
-        return 0
-      fi
-    fi
-    sleep 0.1
-  done
-  give_up "no X server of the desktop's answered in 30 s (display '$(cat /tmp/display 2>/dev/null)')"
+  wait_until 30 x_display_answers ||
+    fail "no X server of the desktop's answered in 30 s (display '$(cat /tmp/display 2>/dev/null)')"
+}
+x_display_answers() {
+  [ -s /tmp/display ] || return 1
+  DISPLAY=$(cat /tmp/display)
+  [[ $DISPLAY == :* ]] || DISPLAY=:$DISPLAY
+  xwininfo -root -display "$DISPLAY" >/dev/null 2>&1 && export DISPLAY
 }
 tell_display='echo "$DISPLAY" >/tmp/display.new && mv /tmp/display.new /tmp/display'
 
 # The window manager has taken the X server: it names itself on the root window
 # and says what it supports.
 await_window_manager() {
-  for ((tenth = 0; tenth < 300; tenth++)); do
-    if xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' &&
-      xprop -root _NET_SUPPORTED 2>/dev/null | grep -q _NET_WM_STATE; then
-      return 0
-    fi
-    sleep 0.1
-  done
-  give_up "no window manager took the X server $DISPLAY in 30 s"
+  wait_until 30 window_manager_named_with_states ||
+    fail "no window manager took the X server $DISPLAY in 30 s"
+}
+window_manager_named_with_states() {
+  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' &&
+    xprop -root _NET_SUPPORTED 2>/dev/null | grep -q _NET_WM_STATE
 }
 
 await_screen_size() {
-  for ((tenth = 0; tenth < 100; tenth++)); do
-    xwininfo -root | grep -q "geometry ${screen_width}x${screen_height}+" && return 0
-    sleep 0.1
-  done
-  give_up "the X screen is not ${screen_width}x$screen_height: $(xwininfo -root | grep geometry)"
+  screen_size_set() { xwininfo -root | grep -q "geometry ${screen_width}x${screen_height}+"; }
+  wait_until 10 screen_size_set ||
+    fail "the X screen is not ${screen_width}x$screen_height: $(xwininfo -root | grep geometry)"
 }
 
 # Where each desktop's theme puts the close box: its middle, this many pixels
@@ -126,16 +119,13 @@ case $desktop in
     close_box_from_right=15
     # Raspberry Pi OS's desktop, with the settings Debian's labwc comes with.
     WLR_BACKENDS=headless WLR_RENDERER=pixman WLR_LIBINPUT_NO_DEVICES=1 \
-      labwc --startup "sh -c '$tell_display'" >"$log" 2>&1 &
+      labwc --startup "sh -c '$tell_display'" >"$wm_log" 2>&1 &
     session_pid=$!
-    for ((tenth = 0; tenth < 300; tenth++)); do
-      [ -S "$XDG_RUNTIME_DIR/wayland-0" ] && break
-      sleep 0.1
-    done
+    wait_for "labwc's Wayland socket" 30 test -S "$XDG_RUNTIME_DIR/wayland-0"
     export WAYLAND_DISPLAY=wayland-0 XDG_SESSION_TYPE=wayland XDG_CURRENT_DESKTOP=labwc:wlroots
     await_x_display
     wlr-randr --output HEADLESS-1 --custom-mode "${screen_width}x$screen_height" ||
-      give_up "labwc's output could not be set to ${screen_width}x$screen_height"
+      fail "labwc's output could not be set to ${screen_width}x$screen_height"
     await_screen_size
     ;;
   kwin6_wayland)
@@ -147,7 +137,7 @@ title bar KWin draws on the Wayland side"
     cp /usr/bin/kwin_wayland /tmp/kwin_wayland
     /tmp/kwin_wayland --virtual --xwayland --no-lockscreen --no-global-shortcuts \
       --width "$screen_width" --height "$screen_height" --socket zumiras-kwin \
-      "sh -c '$tell_display'" >"$log" 2>&1 &
+      "sh -c '$tell_display'" >"$wm_log" 2>&1 &
     session_pid=$!
     export WAYLAND_DISPLAY=zumiras-kwin XDG_SESSION_TYPE=wayland XDG_CURRENT_DESKTOP=KDE
     await_x_display
@@ -160,7 +150,7 @@ title bar KWin draws on the Wayland side"
     xvfb_pid=$!
     await_x_display
     export XDG_SESSION_TYPE=x11 XDG_CURRENT_DESKTOP=KDE
-    kwin_x11 >"$log" 2>&1 &
+    kwin_x11 >"$wm_log" 2>&1 &
     session_pid=$!
     await_window_manager
     ;;
@@ -202,7 +192,7 @@ frame_in_screenshot() {
 
 # The framed window around the client area "x y width height", or nothing
 # while the desktop has not framed it.
-frame_of() {
+desktop_frame_of() {
   case $desktop in
     labwc)
       take_screenshot /tmp/frame.png
@@ -224,68 +214,50 @@ park_pointer() {
 # the same place, frame included, in five looks in a row. Sets pid, window,
 # place (the client area's "x y width height"), frame, and margins, the frame's
 # "left top right bottom".
-start_program() {
-  zumiras >/tmp/zumiras.log 2>&1 &
-  pid=$!
-  window=$(window_named '^Zumiras$') || give_up "no window named Zumiras appeared: $(cat /tmp/zumiras.log)"
-  local look previous='' same=0
-  for ((tenth = 0; tenth < 200; tenth++)); do
-    place=$(client_geometry)
-    # shellcheck disable=SC2086
-    frame=$([ -z "$place" ] || frame_of $place)
-    look="$place / $frame"
-    if [ -n "$frame" ] && [ "$look" = "$previous" ]; then
-      if ((++same == 4)); then
-        read -r x y w h <<<"$place"
-        read -r fx fy fw fh <<<"$frame"
-        margins="$((x - fx)) $((y - fy)) $((fx + fw - x - w)) $((fy + fh - y - h))"
-        return 0
-      fi
-    else
-      same=0
-    fi
-    previous=$look
-    sleep 0.1
-  done
-  give_up "the window was not framed, or did not come to rest, in 20 s: $look"
+start_program_at_rest() {
+  start_program
+  look='' same=0
+  wait_until 20 framed_at_rest ||
+    fail "the window was not framed, or did not come to rest, in 20 s: $look"
+  read -r x y w h <<<"$place"
+  read -r fx fy fw fh <<<"$frame"
+  margins="$((x - fx)) $((y - fy)) $((fx + fw - x - w)) $((fy + fh - y - h))"
 }
-
-check_centred() {
-  read -r dx dy < <(twice_off_centre "$frame" "0 0 $screen_width $screen_height")
-  local text
-  text="the framed window ($frame, client area $place) is $(half "$dx") px across and \
-$(half "$dy") px down from the screen's middle"
-  if ((dx >= -4 && dx <= 4 && dy >= -4 && dy <= 4)); then
-    pass "centred: $text"
+# One look: framed, and as at the last look, the fourth time in a row.
+framed_at_rest() {
+  place=$(client_geometry)
+  # shellcheck disable=SC2086
+  frame=$([ -z "$place" ] || desktop_frame_of $place)
+  if [ -n "$frame" ] && [ "$place / $frame" = "$look" ]; then
+    ((++same < 4)) || return 0
   else
-    fail "not centred within 2 px: $text"
+    same=0
   fi
+  look="$place / $frame"
+  return 1
 }
 
 # After a request of the desktop's, the window must stand at 337x155 where it
 # was, its state neither maximised nor fullscreen, once the request has had a
 # moment to take effect; what it showed meanwhile is told.
 check_unchanged_after() {
-  local what=$1 seen=() now state
-  for ((tenth = 0; tenth < 15; tenth++)); do
-    now=$(client_geometry)
-    [ "$now" = "$place" ] || [[ " ${seen[*]} " == *" ${now// /,} "* ]] || seen+=("${now// /,}")
-    sleep 0.1
-  done
-  for ((tenth = 0; tenth < 30; tenth++)); do
-    now=$(client_geometry)
-    state=$(window_state)
-    if [ "$now" = "$place" ] && [[ $state != *MAXIMIZED* && $state != *FULLSCREEN* ]]; then
-      if [ "${#seen[@]}" -eq 0 ]; then
-        pass "$what: the window stayed at 337x155 where it was ($place)"
-      else
-        pass "$what: the window is back at 337x155 where it was ($place), after ${seen[*]}"
-      fi
-      return 0
+  local what=$1 seen now state
+  watch_looks 15 client_geometry
+  mapfile -t seen < <(printf '%s\n' "${seen[@]}" | grep -vx "${place// /,}")
+  if wait_until 3 back_as_placed; then
+    if [ "${#seen[@]}" -eq 0 ]; then
+      pass "$what: the window stayed at 337x155 where it was ($place)"
+    else
+      pass "$what: the window is back at 337x155 where it was ($place), after ${seen[*]}"
     fi
-    sleep 0.1
-  done
-  fail "$what: the client area is at ${now:-nothing} (x y width height), not $place; state: ${state:-none}"
+  else
+    failed_check "$what: the client area is at ${now:-nothing} (x y width height), not $place; state: ${state:-none}"
+  fi
+}
+back_as_placed() {
+  now=$(client_geometry)
+  state=$(window_state)
+  [ "$now" = "$place" ] && [[ $state != *MAXIMIZED* && $state != *FULLSCREEN* ]]
 }
 
 # A request to labwc for the program's window, through wlrctl. wlrctl 0.2 frees
@@ -321,7 +293,7 @@ check_exit_status() {
   if [ "$status" -eq 0 ]; then
     pass "$how ended the program with status 0"
   else
-    fail "$how ended the program with status $status: $(cat /tmp/zumiras.log)"
+    failed_check "$how ended the program with status $status: $(cat "$work/stderr")"
   fi
 }
 
@@ -333,7 +305,7 @@ check_closed_by_desktop() {
     kill -9 "$pid" 2>/dev/null || true
     wait "$pid" 2>/dev/null || true
     pid=
-    fail "$what: still running 15 s after the desktop's close"
+    failed_check "$what: still running 15 s after the desktop's close"
     return 0
   fi
   check_exit_status "$what: the desktop's close"
@@ -384,14 +356,14 @@ click_at() {  # x y clicks
 check_close_box() {
   local now point
   now=$(client_geometry)
-  [ -n "$now" ] || { fail "the close box: the window is gone"; return 0; }
+  [ -n "$now" ] || { failed_check "the close box: the window is gone"; return 0; }
   read -r x y w h <<<"$now"
   read -r left top right bottom <<<"$margins"
   point=$(close_box_point "$((x - left)) $((y - top)) $((w + left + right)) $((h + top + bottom))" "$now")
   # shellcheck disable=SC2086
   click_at $point 1
   if ! timeout 15 tail --pid="$pid" -f /dev/null; then
-    fail "the title bar's close box, clicked at $point, did not \
+    failed_check "the title bar's close box, clicked at $point, did not \
 end the program in 15 s: the pointer may not reach the title bar, so the double click proves nothing"
     check_closed_by_desktop "after the close box did nothing"
     return 0
@@ -399,9 +371,10 @@ end the program in 15 s: the pointer may not reach the title bar, so the double 
   check_exit_status "the title bar's close box, clicked,"
 }
 
-start_program
+start_program_at_rest
 echo "ok: the program's window $window is framed: client area $place, frame $frame"
-check_centred
+check_centred "$frame" "0 0 $screen_width $screen_height" \
+  "the framed window ($frame, client area $place)" failed_check
 if [ "$desktop" != labwc ]; then
   echo "info: the window manager allows $(xprop -id "$window" _NET_WM_ALLOWED_ACTIONS | sed 's/.*= *//')"
 fi
@@ -415,7 +388,7 @@ maximise
 check_unchanged_after "a maximise request from the desktop"
 check_closed_by_desktop "after the maximise request"
 
-start_program
+start_program_at_rest
 fullscreen
 check_unchanged_after "a fullscreen request from the desktop"
 check_closed_by_desktop "after the fullscreen request"
@@ -423,7 +396,7 @@ check_closed_by_desktop "after the fullscreen request"
 if [ -n "$title_bar_out_of_reach" ]; then
   echo "skip: a double click on the title bar: $title_bar_out_of_reach"
 else
-  start_program
+  start_program_at_rest
   # shellcheck disable=SC2046
   click_at $(title_bar_point "$frame" "$place") 2
   check_unchanged_after "a double click on the title bar"

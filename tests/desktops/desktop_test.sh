@@ -71,13 +71,7 @@ reference=$(window_named '^reference$') || fail "xmessage did not appear"
 
 start_watched_program
 
-frame_centred() {
-  read -r frame_x frame_y frame_width frame_height title < <(frame_of "$window")
-  [ "$title" -gt 0 ] && centred_on "$frame_x $frame_y $frame_width $frame_height" "$area"
-}
-wait_until 20 frame_centred ||
-  fail "frame ${frame_width}x${frame_height} at $frame_x,$frame_y:" \
-    "$(off_centre_words "$frame_x $frame_y $frame_width $frame_height" "$area")"
+wait_for_centred_frame 20 ""
 read -r client_x client_y client_width client_height < <(geometry_of "$window")
 placed="$client_x $client_y $client_width $client_height"
 echo "ok: framed ${frame_width}x${frame_height} at $frame_x,$frame_y (title bar $title px) around" \
@@ -171,9 +165,7 @@ if [ "$desktop" = kde-x11 ]; then
   supported=$(xprop -root _NET_SUPPORTED | sed 's/^[^=]*= //; s/ //g')
   xprop -root -f _NET_SUPPORTED 32a -set _NET_SUPPORTED "$supported,_NET_REQUEST_FRAME_EXTENTS"
   start_watched_program
-  wait_until 20 frame_centred ||
-    fail "unanswered estimate: frame ${frame_width}x${frame_height} at $frame_x,$frame_y:" \
-      "$(off_centre_words "$frame_x $frame_y $frame_width $frame_height" "$area")"
+  wait_for_centred_frame 20 "unanswered estimate"
   shown_at=$(first_shown_place "$work/xev" "$(top_level_of "$window")")
   kill "$xev_pid"
   [ "$shown_at" = "$frame_x,$frame_y" ] ||

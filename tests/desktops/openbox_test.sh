@@ -10,17 +10,9 @@ set -euo pipefail
 program=$1
 screenshot=$2
 
-work=$(mktemp -d)
-pids=()
-cleanup() {
-  for running in "${pids[@]}"; do kill "$running" 2>/dev/null || true; done
-  wait 2>/dev/null || true
-  rm -rf -- "$work"
-}
-trap cleanup EXIT
-
 # shellcheck source=window_manager.sh
 source "$(dirname "$0")/window_manager.sh"
+scratch_work
 
 # Debian's own Openbox settings, none of the user's.
 mkdir -p "$work/config" "$work/cache" "$work/data"
@@ -41,11 +33,8 @@ supported=$(xprop -root _NET_SUPPORTED | sed 's/^[^=]*= //; s/ //g')
 read -r area_x area_y area_width area_height _ < <(xprop -root _NET_WORKAREA | sed 's/^[^=]*= //; s/,/ /g')
 echo "ok: Openbox runs; free area ${area_width}x${area_height} at $area_x,$area_y"
 
-start_program() {
-  "$program" 2>"$work/stderr" &
-  pid=$!
-  pids+=("$pid")
-  window=$(window_named '^Zumiras$') || fail "no window appeared"
+start_framed_program() {
+  start_program
   wait_until 30 framed || fail "Openbox did not frame the window"
 }
 
@@ -55,15 +44,8 @@ framed() {
 }
 
 area="$area_x $area_y $area_width $area_height"
-frame_centred() {
-  read -r frame_x frame_y frame_width frame_height < <(geometry_of "$frame")
-  centred_on "$frame_x $frame_y $frame_width $frame_height" "$area"
-}
-
 expect_framed_centring() {
-  wait_until 10 frame_centred ||
-    fail "frame ${frame_width}x${frame_height} at $frame_x,$frame_y:" \
-      "$(off_centre_words "$frame_x $frame_y $frame_width $frame_height" "$area")"
+  wait_for_centred_frame 10 "" geometry_of "$frame"
   read -r client_x client_y client_width client_height < <(geometry_of "$window")
   echo "ok: $1: frame ${frame_width}x${frame_height} at $frame_x,$frame_y around" \
     "${client_width}x${client_height} at $client_x,$client_y;" \
@@ -85,7 +67,7 @@ expect_exit() {
 # --- The window manager says what frame it will add: placed once, centred.
 watch_root "$work/xev"
 pids+=("$xev_pid")
-start_program
+start_framed_program
 expect_framed_centring "estimated frame"
 mapped_at=$(first_shown_place "$work/xev" "$frame")
 kill "$xev_pid"
@@ -198,7 +180,7 @@ alt_f4() {
   xdotool key alt+F4
 }
 for close in close_box alt_f4; do
-  start_program
+  start_framed_program
   "$close"
   expect_exit 0 "" "$close"
 done
@@ -207,7 +189,7 @@ done
 # once framed. Openbox's list of what it supports is edited to hide it.
 xprop -root -f _NET_SUPPORTED 32a -set _NET_SUPPORTED \
   "$(tr ',' '\n' <<<"$supported" | grep -vx _NET_REQUEST_FRAME_EXTENTS | paste -sd,)"
-start_program
+start_framed_program
 expect_framed_centring "frame known only once mapped"
 xprop -root -f _NET_SUPPORTED 32a -set _NET_SUPPORTED "$supported"
 
@@ -216,10 +198,10 @@ xdotool windowclose "$window"
 expect_exit 1 "zumiras: the window was destroyed by another X client; ending" "xdotool windowclose"
 
 # --- The X connection closed by the server: xkill, then the server's exit.
-start_program
+start_framed_program
 xkill -id "$window" >/dev/null
 expect_exit 1 "The X11 connection broke (error 1). Did the X11 server die?" "xkill"
 
-start_program
+start_framed_program
 kill "$TEST_X_SERVER_PID"
 expect_exit 1 "The X11 connection broke (error 1). Did the X11 server die?" "the X server's exit"

@@ -1,21 +1,46 @@
-# Sourced by the tests of the program under X window managers and desktops:
-# waiting, where windows and their frames are, the monitors and their free
-# areas, whether a frame is centred on one, and each desktop's window manager.
+# Sourced by every test of the program under a desktop, X11 or Wayland, and by
+# the scripts that start a compositor for one: waiting, starting the program
+# and seeing it end, where windows and their frames are, on the X server or in
+# a screenshot, the monitors and their free areas, whether a frame is centred
+# on one, and each desktop's window manager.
 
 # Says what failed, with the window manager's last words when it has a log
 # ($wm_log), and ends the test.
 fail() {
   echo "FAIL: ${test_name:+$test_name }($SECONDS s): $*"
-  if [ -n "${wm_log:-}" ] && [ -s "$wm_log" ]; then tail -n 20 "$wm_log"; fi
+  if [ -n "${wm_log:-}" ] && [ -s "$wm_log" ]; then tail -n 40 "$wm_log"; fi
   exit 1
 }
 
 # Runs a check until it holds, for at most SECONDS: generous, for busy machines.
+# The time the check itself takes is not counted against it: a check that takes
+# screenshots still gets SECONDS of pauses between its looks.
 wait_until() {  # seconds, check...
-  local deadline=$((SECONDS + $1))
+  local pauses=$(($1 * 10))
   shift
   until "$@"; do
-    [ "$SECONDS" -lt "$deadline" ] || return 1
+    ((pauses-- > 0)) || return 1
+    sleep 0.1
+  done
+}
+
+# Waits as wait_until does, or ends the test saying what it waited for.
+wait_for() {  # what, seconds, check...
+  local what=$1 seconds=$2
+  shift 2
+  wait_until "$seconds" "$@" || fail "$what did not happen within $seconds s"
+}
+
+# Runs command "$@" every tenth of a second for TENTHS looks, as a person
+# watches a window settle: sets now, what it printed last, and seen, each
+# distinct thing it printed, spaces as commas.
+watch_looks() {  # tenths, command...
+  local looks=$1 look
+  shift
+  seen=()
+  for ((look = 0; look < looks; look++)); do
+    now=$("$@")
+    [[ " ${seen[*]} " == *" ${now// /,} "* ]] || seen+=("${now// /,}")
     sleep 0.1
   done
 }
@@ -79,13 +104,14 @@ twice_off_centre() {
   echo $((2 * x + w - 2 * ax - aw)) $((2 * y + h - 2 * ay - ah))
 }
 
-# Whether rectangle $1 is centred on area $2 within 2 px, and wholly inside it.
-centred_on() {
-  local dx dy x y w h ax ay aw ah
+# Whether rectangle $1 is centred on area $2 within PIXELS (2), and wholly
+# inside it.
+centred_on() {  # rectangle area [pixels]
+  local dx dy x y w h ax ay aw ah within=$((2 * ${3:-2}))
   read -r dx dy < <(twice_off_centre "$1" "$2")
   read -r x y w h _ <<<"$1"
   read -r ax ay aw ah <<<"$2"
-  [ "${dx#-}" -le 4 ] && [ "${dy#-}" -le 4 ] &&
+  [ "${dx#-}" -le "$within" ] && [ "${dy#-}" -le "$within" ] &&
     [ "$x" -ge "$ax" ] && [ "$y" -ge "$ay" ] && [ $((x + w)) -le $((ax + aw)) ] &&
     [ $((y + h)) -le $((ay + ah)) ]
 }
@@ -95,6 +121,40 @@ off_centre_words() {
   local dx dy
   read -r dx dy < <(twice_off_centre "$1" "$2")
   echo "its centre $(half "$dx"),$(half "$dy") px from the centre of $2"
+}
+
+# Says whether frame $1 is centred on area $2 (centred_on): "ok: centred:"
+# and WHAT, the frame in words, when it is; else fails through the command
+# named (fail).
+check_centred() {  # frame area what [fail command]
+  local words
+  words="$3, $(off_centre_words "$1" "$2")"
+  if centred_on "$1" "$2"; then
+    echo "ok: centred: $words"
+  else
+    "${4:-fail}" "not centred within 2 px: $words"
+  fi
+}
+
+# Whether the frame around $window is centred on $area (centred_on) with a
+# title bar, the frame as "$@" prints it ("x y width height title"; frame_of
+# the window unless given; without a title, the title bar is not looked for):
+# sets frame_x, frame_y, frame_width, frame_height and title.
+frame_centred() {  # [frame command...]
+  [ "$#" -gt 0 ] || set -- frame_of "$window"
+  title=
+  read -r frame_x frame_y frame_width frame_height title < <("$@") &&
+    [ "${title:-1}" -gt 0 ] && centred_on "$frame_x $frame_y $frame_width $frame_height" "$area"
+}
+
+# Waits at most SECONDS until frame_centred holds, else fails saying where the
+# frame is, after WHAT if given.
+wait_for_centred_frame() {  # seconds what [frame command...]
+  local seconds=$1 what=$2
+  shift 2
+  wait_until "$seconds" frame_centred "$@" ||
+    fail "${what:+$what: }frame ${frame_width}x${frame_height} at $frame_x,$frame_y:" \
+      "$(off_centre_words "$frame_x $frame_y $frame_width $frame_height" "$area")"
 }
 
 # The X screen's monitors, one a line: "name x y width height", the primary's
@@ -178,6 +238,14 @@ end_started() {
   wait 2>/dev/null || true
 }
 
+# For a test that needs no session of its own (in_private_session): a scratch
+# folder, work, removed on exit, and pids, what it starts, ended before.
+scratch_work() {
+  work=$(mktemp -d)
+  pids=()
+  trap 'end_started; rm -rf -- "$work"' EXIT
+}
+
 # Runs the test script "$@" under a session bus of its own, with private HOME
 # and XDG folders: Debian's settings, none of the user's. The script runs again
 # with ZUMIRAS_DESKTOP_WORK naming its scratch folder; called again from there,
@@ -242,25 +310,50 @@ watch_root() {
   xprop -root -remove _ZUMIRAS_TEST_SYNC
 }
 
+# Starts the program ($program) in the background, in the environment env's
+# arguments "$@" make, its stderr into $work/stderr: sets pid, ended with the
+# test.
+run_program() {  # env arguments...
+  env "$@" "$program" 2>"$work/stderr" &
+  pid=$!
+  pids+=("$pid")
+}
+
+# Runs the program (run_program "$@") on the X server, DISPLAY: sets window,
+# once it shows.
+start_program() {  # env arguments...
+  run_program "$@"
+  window=$(window_named '^Zumiras$') || fail "no window named Zumiras appeared: $(cat "$work/stderr")"
+}
+
 # Starts the program ($program) as a desktop's menu does, the root watched
 # into $work/xev from before (watch_root): sets pid and window.
 start_watched_program() {
   watch_root "$work/xev"
   pids+=("$xev_pid")
-  env -u QT_QPA_PLATFORM LC_ALL=es_UY.UTF-8 "$program" 2>"$work/stderr" &
-  pid=$!
-  pids+=("$pid")
-  window=$(window_named '^Zumiras$') || fail "no window named Zumiras appeared"
+  start_program -u QT_QPA_PLATFORM LC_ALL=es_UY.UTF-8
+}
+
+# Fails unless the program ($pid) ends, with status 0, within 20 s of HOW.
+ended_with_status_0() {  # how
+  timeout 20 tail --pid="$pid" -f /dev/null || fail "still running 20 s after $1"
+  local status=0
+  wait "$pid" || status=$?
+  pid=
+  [ "$status" -eq 0 ] || fail "$1: exit status $status: $(cat "$work/stderr" 2>/dev/null)"
+}
+
+# The same, said: "ok: HOW ended the program with status 0".
+ends_with_status_0() {  # how
+  ended_with_status_0 "$1"
+  echo "ok: $1 ended the program with status 0"
 }
 
 # Closes the window as the window manager does (wmctrl -c): the program must
 # end with status 0.
 close_by_window_manager() {
   wmctrl -i -c "$window"
-  timeout 20 tail --pid="$pid" -f /dev/null || fail "still running 20 s after wmctrl -c"
-  local status=0
-  wait "$pid" || status=$?
-  [ "$status" -eq 0 ] || fail "wmctrl -c: exit status $status: $(cat "$work/stderr")"
+  ended_with_status_0 "wmctrl -c"
 }
 
 # Where window $2 (a frame) first showed at its full size, "x,y", from what
@@ -283,3 +376,85 @@ first_shown_place() {
     {type = ""}
     END {print first}' "$1"
 }
+
+# The pointer of a compositor nested in an X server (HOST_DISPLAY, as
+# tests/linux/with-weston runs Weston), moved and clicked there by xdotool.
+pointer() { DISPLAY=$HOST_DISPLAY xdotool "$@"; }
+
+# --- The program's window in screenshots of a whole Wayland output, where no X
+# server can say where it is.
+
+# The client area is the one black rectangle of 337x155 pixels on the screen:
+# prints its top-left corner "x y", or nothing.
+client_area_in() {
+  convert "$1" -fill white +opaque black \
+    -define connected-components:verbose=true -define connected-components:area-threshold=10000 \
+    -connected-components 8 null: 2>/dev/null |
+    sed -n 's/^ *[0-9]*: 337x155+\([0-9]*\)+\([0-9]*\) .*srgb(0,0,0)$/\1 \2/p' | head -n 1
+}
+
+# Waits until the window shows in the screenshots `take_screenshot FILE` makes,
+# away from `not_at` ("x y") if given, for at most `seconds` (30); sets
+# client_x and client_y.
+wait_for_client_area() {
+  local screenshot=$1 not_at=${2:-} seconds=${3:-30}
+  client_area_shows() {
+    local found
+    take_screenshot "$screenshot"
+    found=$(client_area_in "$screenshot")
+    [ -n "$found" ] && [ "$found" != "$not_at" ] && read -r client_x client_y <<<"$found"
+  }
+  wait_until "$seconds" client_area_shows
+}
+
+# The number of distinct colours in a rectangle of a screenshot.
+colours_in() {  # file width height x y
+  convert "$1" -crop "$2x$3+$4+$5" +repage -format '%k' info:
+}
+
+colour_at() {  # file x y
+  convert "$1" -format "%[pixel:p{$2,$3}]" info:
+}
+
+# The program's own title bar, above the client area: 18 pixels of one title
+# colour from its caption to its close box, the box 16x14 pixels at its right.
+# Prints why it is not there, or nothing.
+title_bar_problem() {
+  local file=$1 bar_y=$((client_y - 18))
+  local plain colour
+  plain=$(colours_in "$file" 180 18 $((client_x + 120)) "$bar_y")
+  colour=$(colour_at "$file" $((client_x + 200)) $((client_y - 9)))
+  if [ "$plain" != 1 ]; then
+    echo "the title bar between caption and close box holds $plain colours, not 1"
+  elif [ "$colour" != 'srgb(0,0,128)' ] && [ "$colour" != 'srgb(128,128,128)' ]; then
+    echo "the title bar is $colour, not the active or inactive title colour"
+  elif [ "$(colours_in "$file" 16 14 $((client_x + 319)) $((client_y - 16)))" -lt 3 ]; then
+    echo "no close box at the title bar's right end"
+  fi
+}
+
+# Waits, as wait_for_client_area does, until the window shows with its title
+# bar whole, at the same place in two screenshots in a row: one may catch a
+# frame half drawn, the pointer over the bar or the window still moving. Sets
+# problem to what was wrong last.
+wait_for_title_bar() {
+  local screenshot=$1 not_at=${2:-} deadline=$((SECONDS + ${3:-30})) last=
+  problem=
+  while [ "$SECONDS" -lt "$deadline" ]; do
+    if wait_for_client_area "$screenshot" "$not_at" 1; then
+      problem=$(title_bar_problem "$screenshot")
+      if [ -z "$problem" ]; then
+        [ "$last" = "$client_x $client_y" ] && return 0
+        last="$client_x $client_y"
+        continue
+      fi
+    fi
+    last=
+    sleep 0.1
+  done
+  return 1
+}
+
+# Where the close box's centre is on the screen.
+close_box_x() { echo $((client_x + 327)); }
+close_box_y() { echo $((client_y - 9)); }

@@ -7,8 +7,9 @@
 set -euo pipefail
 program=$1
 screenshots=$2
-source "$(dirname "$0")/program_run.sh"
-source "$(dirname "$0")/window_on_screen.sh"
+# shellcheck source=../desktops/window_manager.sh
+source "$(dirname "$0")/../desktops/window_manager.sh"
+scratch_work
 
 # Without alpha: where two outputs leave part of the layout uncovered, grim
 # makes it transparent, which ImageMagick would report in every colour.
@@ -17,15 +18,15 @@ take_screenshot() { grim -t ppm - | convert - "$1"; }
 view() { swaymsg -t get_tree | jq -c '.. | objects | select(.app_id? == "org.example.zumiras")'; }
 
 # An X display number far above any a server here takes.
-env -u QT_QPA_PLATFORM DISPLAY=:9993 "$program" &
-pid=$!
-# sway lists the window before it has settled its border and place.
+run_program -u QT_QPA_PLATFORM DISPLAY=:9993
+# sway lists the window before it has settled its border and place: what it
+# shows if it never settles is told by the checks that follow.
 settled='.visible and .border == "csd" and .rect.width == 341'
-for ((tenth = 0; tenth < 300; tenth++)); do
+view_settled() {
   found=$(view)
-  [ -n "$found" ] && [ "$(jq "$settled" <<<"$found")" = true ] && break
-  sleep 0.1
-done
+  [ -n "$found" ] && [ "$(jq "$settled" <<<"$found")" = true ]
+}
+wait_until 30 view_settled || true
 [ -n "$found" ] || fail "no window of org.example.zumiras in sway's tree"
 read -r shell type border x y width height < <(jq -r \
   '[.shell, .type, .border, .rect.x, .rect.y, .rect.width, .rect.height] | @tsv' <<<"$found")
@@ -35,15 +36,9 @@ read -r shell type border x y width height < <(jq -r \
 [ "$width" = 341 ] && [ "$height" = 177 ] || fail "the framed window is ${width}x$height, not 341x177"
 read -r output ox oy ow oh < <(swaymsg -t get_outputs | jq -r --argjson x "$x" --argjson y "$y" \
   '.[] | select(.focused) | [.name, .rect.x, .rect.y, .rect.width, .rect.height] | @tsv')
-[ "$x" -ge "$ox" ] && [ "$y" -ge "$oy" ] && [ $((x + width)) -le $((ox + ow)) ] &&
-  [ $((y + height)) -le $((oy + oh)) ] ||
-  fail "the window at $x,$y is not wholly on the focused output $output ($ow x $oh at $ox,$oy)"
-centre_x=$((ox + (ow - width) / 2))
-centre_y=$((oy + (oh - height) / 2))
-if [ $((x - centre_x)) -gt 1 ] || [ $((centre_x - x)) -gt 1 ] ||
-  [ $((y - centre_y)) -gt 1 ] || [ $((centre_y - y)) -gt 1 ]; then
-  fail "the window is at $x,$y, not centred at $centre_x,$centre_y"
-fi
+centred_on "$x $y $width $height" "$ox $oy $ow $oh" 1 ||
+  fail "the window at $x,$y is not centred within 1 px wholly on the focused output $output" \
+    "($ow x $oh at $ox,$oy): $(off_centre_words "$x $y $width $height" "$ox $oy $ow $oh")"
 echo "ok: native Wayland, floating, centred on $output at $x,$y, ${width}x$height with the program's own frame"
 
 wait_for_title_bar "$work/screen.png" || fail "${problem:-the window does not show on the screen}"

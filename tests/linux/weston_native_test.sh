@@ -7,14 +7,13 @@
 set -euo pipefail
 program=$1
 screenshots=$2
-source "$(dirname "$0")/program_run.sh"
-source "$(dirname "$0")/window_on_screen.sh"
+# shellcheck source=../desktops/window_manager.sh
+source "$(dirname "$0")/../desktops/window_manager.sh"
+scratch_work
 
 take_screenshot() { DISPLAY=$HOST_DISPLAY import -window root -crop 1024x768+0+0 +repage "$1"; }
-pointer() { DISPLAY=$HOST_DISPLAY xdotool "$@"; }
 
-env -u DISPLAY -u QT_QPA_PLATFORM "$program" &
-pid=$!
+run_program -u DISPLAY -u QT_QPA_PLATFORM
 wait_for_title_bar "$work/screen.png" || fail "${problem:-no window appeared on the screen}"
 cp "$work/screen.png" "$screenshots/weston-native.png"
 echo "ok: window at $client_x,$client_y on Weston; screenshot $screenshots/weston-native.png"

@@ -13,9 +13,10 @@ set -euo pipefail
 program=$1
 screenshots=$2
 
-source "$(dirname "$0")/program_run.sh"
+# shellcheck source=../desktops/window_manager.sh
+source "$(dirname "$0")/../desktops/window_manager.sh"
+scratch_work
 
-pointer() { DISPLAY=$HOST_DISPLAY xdotool "$@"; }
 
 # The client area's "x y width height" on the screen.
 client_area() {
@@ -37,23 +38,21 @@ darkest() {  # width height x y
 # once Weston has framed the window and the window has stopped moving: without
 # an estimate of the frame beforehand, the program centres it again once framed.
 start() {
-  DISPLAY=$XWAYLAND_DISPLAY env -u QT_QPA_PLATFORM "$program" &
-  pid=$!
-  local place previous=
-  window=$(DISPLAY=$XWAYLAND_DISPLAY "$(dirname "$0")/../wait-for-window" 20 '^Zumiras$') ||
-    fail "no window named Zumiras on Weston's X server"
-  for ((tenth = 0; tenth < 200; tenth++)); do
-    place=$(client_area "$window")
-    read -r x y _ <<<"$place"
-    screenshot
-    # Weston's close box, 28 pixels wide at the frame's right end.
-    if [ "$place" = "$previous" ] && [ "$(darkest 20 14 $((x + 313)) $((y - 21)))" = 0 ]; then
-      return 0
-    fi
-    previous=$place
-    sleep 0.1
-  done
-  fail "the window was not framed, or did not come to rest, within 20 s"
+  DISPLAY=$XWAYLAND_DISPLAY start_program -u QT_QPA_PLATFORM
+  previous=
+  wait_until 20 close_box_shown_at_rest ||
+    fail "the window was not framed, or did not come to rest, within 20 s"
+}
+# The window where it was at the last look, with Weston's close box, 28 pixels
+# wide at the frame's right end: sets x and y.
+close_box_shown_at_rest() {
+  local place
+  place=$(client_area "$window")
+  read -r x y _ <<<"$place"
+  screenshot
+  [ "$place" = "$previous" ] && [ "$(darkest 20 14 $((x + 313)) $((y - 21)))" = 0 ] && return 0
+  previous=$place
+  return 1
 }
 
 # How far the frame, as drawn on the screenshot, reaches out from the client
@@ -88,22 +87,18 @@ measure_frame() {
   frame="$((x - left)) $((y - top)) $((left + 337 + right)) $((top + 155 + bottom))"
 }
 
-# Twice the distance of the drawn frame's centre from the screen's, within
-# 2 px; the area Weston's panel covers is not the program's to know.
-check_centred() {
+# The drawn frame centred on the screen: the area Weston's panel covers is not
+# the program's to know.
+check_frame_centred() {
   local fx fy fw fh
   measure_frame
   read -r fx fy fw fh <<<"$frame"
-  local off_x=$((2 * fx + fw - 1024)) off_y=$((2 * fy + fh - 768))
-  local text="the frame drawn ${fw}x$fh at $fx,$fy around the client area at $x,$y"
-  ((off_x >= -4 && off_x <= 4 && off_y >= -4 && off_y <= 4)) ||
-    fail "not centred within 2 px: $text, its centre $((off_x / 2)),$((off_y / 2)) px off"
-  echo "ok: centred: $text"
+  check_centred "$frame" "0 0 1024 768" "the frame drawn ${fw}x$fh at $fx,$fy around the client area at $x,$y"
 }
 
 start
 echo "ok: the program took Weston's X server $XWAYLAND_DISPLAY; its window is at $x,$y"
-check_centred
+check_frame_centred
 # Weston's frame: the caption centred, the close box (found by start) at the
 # right end; the other buttons would stand just left of it.
 cp "$work/screen.png" "$screenshots/weston-xwayland.png"
@@ -116,12 +111,8 @@ echo "ok: Weston's frame has a close box and no other button; screenshot $screen
 # by dx,dy (what Weston does to any window), its frame drawn as before, once
 # the request has had a moment to take effect; what it showed meanwhile is told.
 check_after() {
-  local what=$1 dx=$2 dy=$3 seen=() now framed=$frame
-  for ((tenth = 0; tenth < 15; tenth++)); do
-    now=$(client_area "$window")
-    [[ " ${seen[*]} " == *" ${now// /,} "* ]] || seen+=("${now// /,}")
-    sleep 0.1
-  done
+  local what=$1 dx=$2 dy=$3 seen now framed=$frame
+  watch_looks 15 client_area "$window"
   x=$((x + dx)) y=$((y + dy))
   [ "$now" = "$x $y 337 155" ] ||
     fail "after $what the client area is at ${now// /,}, not $x,$y,337,155 (seen: ${seen[*]})"
@@ -139,7 +130,7 @@ check_after "a maximise request" 0 0
 # not, and says nothing of it.
 pointer mousemove $((x + 100)) $((y - 14)) click --repeat 2 --delay 80 1 mousemove 1000 740
 check_after "a double click on the title bar" 0 0
-check_centred
+check_frame_centred
 
 # Weston puts every window leaving full screen up and left of where it was,
 # xmessage's too, when its own turn comes: what the program guarantees is
@@ -155,11 +146,7 @@ back_at_size() {
   sleep 0.5
   [ "$(client_area "$window")" = "$now" ]
 }
-for ((tenth = 0; tenth < 200; tenth++)); do
-  back_at_size && break
-  sleep 0.1
-done
-back_at_size || fail "20 s after a full-screen request the client area is at ${now// /,}, state ${state#*=}"
+wait_until 20 back_at_size || fail "20 s after a full-screen request the client area is at ${now// /,}, state ${state#*=}"
 x=$nx y=$ny
 screenshot
 framed=$frame
