@@ -35,10 +35,12 @@ SALIR = (24, 128, 65, 17)
 FECHA = (112, 8, 105, 19)
 HORA = (224, 8, 105, 19)
 
-KEYS = (["Tab", "Left", "Right", "Up", "Down", "Home", "End", "Prior", "Next", "Return",
-         "Escape", "F1", "F4", "F10", "shift+F10", "Menu", "ctrl+a", "ctrl+c", "ctrl+x",
-         "ctrl+v", "ctrl+z", "shift+Insert", "alt+Up", "alt+Down", "ntilde"]
-        + list("abcdefghijklmnopqrstuvwxyz0123456789"))
+KEYS = ["Tab", "Left", "Right", "Up", "Down", "Home", "End", "Prior", "Next", "Return",
+        "Escape", "F1", "F4", "F10", "shift+F10", "Menu", "ctrl+a", "ctrl+c", "ctrl+x",
+        "ctrl+v", "ctrl+z", "shift+Insert", "alt+Up", "alt+Down"]
+# Typed: "ñ", the one letter of a Spanish keyboard beyond ASCII, as often as
+# a few of the others together.
+TYPED = list("abcdefghijklmnopqrstuvwxyz0123456789") + ["ntilde"] * 6
 
 # The field names a screen reader hears, in the order of the entry's texts.
 SHOWN_FIELDS = ["Frecuencia de recepción", "Frecuencia de transmisión", "Indicativo", "Nombre",
@@ -65,7 +67,7 @@ def draw_events(rng, count):
     for _ in range(count):
         roll = rng.random()
         if roll < 0.58:
-            events.append(("key", rng.choice(KEYS)))
+            events.append(("key", rng.choice(KEYS if rng.random() < 0.6 else TYPED)))
         elif roll < 0.86:
             events.append(("click", (rng.choice([1, 1, 1, 2, 3]), point_in(rng, CLIENT))))
         elif roll < 0.94:
@@ -192,8 +194,13 @@ class Program:
             desktop.wait_until(self.answers, "the program handling the input", 60)
         return self.process.poll() is not None
 
+    def output(self):
+        """What the program wrote, its last lines where it wrote much."""
+        lines = self.log.read_text(errors="replace").splitlines()
+        return "\n".join(map(shortened, lines[-40:]))
+
     def check_end(self, what):
-        output = self.log.read_text(errors="replace")
+        output = self.output()
         if self.process.returncode != 0 or output:
             raise Failure(f"{what}: exit status {self.process.returncode}, output:\n{output}")
 
@@ -264,7 +271,8 @@ class Session:
         what = f"event {number} ({kind} {details})"
         if not may_end:
             raise Failure(f"{what} ended the program, which only Salir or the close box may;"
-                          f" exit status {self.program.process.returncode}")
+                          f" exit status {self.program.process.returncode}, output:\n"
+                          f"{self.program.output()}")
         self.program.check_end(what)
         self.ends.append(number)
         self.start()
@@ -291,7 +299,7 @@ def pick(program, place, texts):
 
 def shortened(text):
     """A text as a failure quotes it: a pasted line is cut short."""
-    return text if text is None or len(text) < 60 else f"{text[:40]!r}... ({len(text)} characters)"
+    return text if text is None or len(text) < 80 else f"{text[:60]}... ({len(text)} characters)"
 
 
 def clock_texts(name, seconds):
@@ -309,11 +317,17 @@ def typed_into_shows_time(program, name, rect):
     run(["xdotool", "type", "--delay", "20", "xx"])
     typed = time.monotonic()
 
+    shown = None
+
     def shows_time():
+        nonlocal shown
         before = int(time.time())
         shown = program.text(name)
         return shown in (clock_texts(name, t) for t in range(before, int(time.time()) + 1))
-    desktop.wait_until(shows_time, f"{name} showing the clock again after typing", 5)
+    try:
+        desktop.wait_until(shows_time, f"{name} showing the clock again after typing", 5)
+    except Failure as failure:
+        raise Failure(f"{failure}; it shows {shortened(shown)!r}") from None
     return time.monotonic() - typed
 
 
