@@ -62,6 +62,7 @@ DWORD wait_for_exit(Program& program) {
   GetExitCodeProcess(program.process.hProcess, &status);
   CloseHandle(program.process.hThread);
   CloseHandle(program.process.hProcess);
+  program.process = {};
   return status;
 }
 

@@ -221,11 +221,16 @@ std::wstring pasted_line(Draw& draw) {
 class Session {
  public:
   Session() { start(); }
+  // A program the input left in a state where it cannot close (a message
+  // box of a failure) is ended, so the test ends.
   ~Session() {
-    if (running()) {
-      PostMessageW(program_.window, WM_CLOSE, 0, 0);
-      test::wait_for_exit(program_);
+    if (!running()) return;
+    PostMessageW(program_.window, WM_CLOSE, 0, 0);
+    if (WaitForSingleObject(program_.process.hProcess, 20'000) == WAIT_TIMEOUT) {
+      ADD_FAILURE() << "the program did not end on WM_CLOSE";
+      TerminateProcess(program_.process.hProcess, 1);
     }
+    test::wait_for_exit(program_);
   }
 
   HWND window() const { return program_.window; }
@@ -268,7 +273,8 @@ class Session {
     send(event, pasted, may_end);
     if (settled(may_end ? (menu ? 300 : 2'000) : 0)) return true;
     const DWORD status = test::wait_for_exit(program_);
-    EXPECT_TRUE(may_end) << "event " << number << " (kind " << event.kind << ", " << event.which
+    constexpr const char* kKinds[] = {"key", "typed", "click", "wheel", "paste", "close box"};
+    EXPECT_TRUE(may_end) << "event " << number << " (" << kKinds[event.kind] << " " << event.which
                          << ") ended the program, which only Salir, the close box or the system"
                          << " menu may; exit status " << status;
     EXPECT_EQ(status, 0u) << "the end after event " << number;
@@ -279,7 +285,10 @@ class Session {
   }
 
  private:
-  bool running() const { return WaitForSingleObject(program_.process.hProcess, 0) == WAIT_TIMEOUT; }
+  bool running() const {
+    return program_.process.hProcess != nullptr &&
+           WaitForSingleObject(program_.process.hProcess, 0) == WAIT_TIMEOUT;
+  }
   bool in_menu() const {
     return (thread_info().flags & (GUI_INMENUMODE | GUI_POPUPMENUMODE | GUI_SYSTEMMENUMODE)) != 0;
   }
