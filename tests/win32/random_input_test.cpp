@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -239,6 +240,14 @@ class Session {
   }
   int ends() const { return ends_; }
 
+  // Clicks "Salir": the exit status, or nothing while the program still runs.
+  std::optional<DWORD> click_salir() {
+    const RECT r = pixels_of(ControlId::Command1);
+    click(on_screen({(r.left + r.right) / 2, (r.top + r.bottom) / 2}), 0);
+    if (settled(20'000)) return std::nullopt;
+    return test::wait_for_exit(program_);
+  }
+
   POINT on_screen(POINT client) const {
     ClientToScreen(program_.window, &client);
     return client;
@@ -419,7 +428,16 @@ void type_into(Session& session, ControlId id) {
       << "it shows " << testing::PrintToString(text_of(session.window(), id));
 }
 
+// The tests share one Wine session: the pointer goes back where it was, as a
+// dropped list selects the item under it.
+struct PointerKept {
+  POINT at{};
+  PointerKept() { GetCursorPos(&at); }
+  ~PointerKept() { SetCursorPos(at.x, at.y); }
+};
+
 TEST(RandomInput, LeavesTheProgramWorking) {
+  const PointerKept pointer;
   const std::uint32_t seed_used = seed();
   std::printf("seed %u: replay with ZUMIRAS_RANDOM_INPUT_SEED=%u\n", seed_used, seed_used);
   Draw draw(seed_used);
@@ -438,6 +456,7 @@ TEST(RandomInput, LeavesTheProgramWorking) {
   pick(session, row);
   type_into(session, ControlId::Fecha);
   type_into(session, ControlId::Hora);
+  EXPECT_EQ(session.click_salir(), std::optional<DWORD>(0)) << "Salir, at the end";
 }
 
 }  // namespace
