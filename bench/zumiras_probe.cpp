@@ -126,7 +126,7 @@ int main(int argc, char* argv[]) {
                  argv[0]);
     return 2;
   }
-  zumiras::ZumiWindow window;
+  zumiras::ZumiWindow window(zumiras::Desktop::of_application());
   window.show();
   QWidget* hora = window.control(zumiras::ControlId::Hora);
 

@@ -20,13 +20,14 @@ enum class WindowManager {
   // unframed.
   kNone,
   // Says beforehand what frame it will add (_NET_REQUEST_FRAME_EXTENTS) and
-  // puts the window itself where it asks (Openbox, xfwm4, marco, muffin,
-  // mutter).
+  // puts the frame's corner where a window with north-west gravity asks
+  // (Openbox, xfwm4, marco, muffin, mutter): the window asks for the corner
+  // that centres its frame.
   kEstimatesFrames,
-  // Frames the window as it maps it and tells of the frame only afterwards
-  // (KWin): asking with centre gravity, a window manager that follows ICCCM
-  // centres the frame where the window's centre asks to be.
-  kFramesWhenMapping,
+  // KWin: says nothing of the frame before it has mapped the window, and
+  // centres a new window that asks for no place on the monitor that holds the
+  // pointer, frame included (its policy unless a person chose another).
+  kCentresNewWindows,
   // Weston's: puts the frame where the window first asks, whatever its
   // gravity; ignores its later moves; publishes nothing of the frame, which
   // is learnt from a probe (probed_frame).
@@ -37,33 +38,13 @@ enum class WindowManager {
   kPlacesWindows,
 };
 
-// The one place where the kind is told, from what the window manager says of
-// itself on the root window. Asked once, when the window is first placed.
+// The kind, from what the window manager says of itself on the root window.
 WindowManager running_window_manager();
 
 // The frame a window manager of kind kEstimatesFrames says it will put around
-// `window`; nothing when it does not answer within a second. Creates the
+// `window`; nothing when it does not answer within two seconds. Creates the
 // native window to ask.
 std::optional<QMargins> estimated_frame(QWidget& window);
-
-// The frame Weston's window manager (kFramesUnseen) puts around a window of
-// `window`'s size: learnt from a probe, a plain window of that size mapped out
-// of every screen's sight and destroyed once Weston has drawn its frame around
-// it. Does not create `window`'s native window: Weston would move it while
-// unmapped. Nothing when the frame is not drawn within a second.
-std::optional<QMargins> probed_frame(const QWidget& window);
-
-// Holds every other X client's requests back (a server grab) until
-// release_server(): what a window manager reads of a window as it maps it is
-// then what the program has written by the time it lets go.
-void hold_server();
-void release_server();
-
-// Asks, in `window`'s WM_NORMAL_HINTS, for centre gravity: a window manager
-// that follows ICCCM then centres the frame where the centre of the window's
-// asked place is. Qt writes the hints again on each later move, with its own
-// static gravity: the client area then goes where asked.
-void ask_for_centre_gravity(QWidget& window);
 
 // Asks the window manager to take `window` out of the maximised and full-screen
 // states (_NET_WM_STATE), whether it says the window is in one or not: Weston's
