@@ -48,7 +48,10 @@ WindowPlacement::~WindowPlacement() { QCoreApplication::instance()->removeNative
 //     corner that centres window and frame, which Qt writes as the frame's
 //     (north-west gravity); a frame not told within two seconds is taken for
 //     none;
-//   - KWin: the window asks for no place at all, and KWin centres it;
+//   - KWin, which tells the frame only once it has framed the window: the
+//     window asks with centre gravity (on_show, on_shown), which centres the
+//     frame too. Qt never writes that gravity, so the program writes it, with
+//     the X server held for the moment Qt maps the window;
 //   - Weston's: the frame, learnt from a probe, is put where the window asks;
 //   - wlroots': the compositor centres new windows itself;
 //   - on native Wayland the compositor places the window, and WaylandFrame
@@ -62,9 +65,10 @@ void WindowPlacement::place(const Desktop& desktop) {
   area_ = free_area_of_working_monitor();
   phase_ = Phase::kPlaced;
   switch (window_manager_) {
-    case x11::WindowManager::kNone:
+    case x11::WindowManager::kNone:  // or one still starting: looked at once shown
+    case x11::WindowManager::kFramesWhenMapping:
       centre(QMargins(), QPoint());
-      return;
+      break;
     case x11::WindowManager::kPlacesWindows:
       return;
     case x11::WindowManager::kFramesUnseen: {
@@ -78,10 +82,8 @@ void WindowPlacement::place(const Desktop& desktop) {
       put_frame_at(area_.center() - framed.center() + framed.topLeft(), frame);
       break;
     }
-    case x11::WindowManager::kCentresNewWindows:
-      break;
   }
-  phase_ = Phase::kAwaitingPaint;
+  phase_ = Phase::kUnshown;
   QCoreApplication::instance()->installNativeEventFilter(this);
   watch_monitors();
 }
@@ -167,6 +169,12 @@ bool WindowPlacement::nativeEventFilter(const QByteArray& event_type, void* mess
 bool WindowPlacement::eventFilter(QObject* watched, QEvent* event) {
   if (watched != &window_) return false;
   switch (event->type()) {
+    case QEvent::Show:
+      on_show();
+      break;
+    case QEvent::ShowToParent:
+      on_shown();
+      break;
     case QEvent::Paint:
       if (phase_ == Phase::kAwaitingPaint) {
         phase_ = Phase::kPlacing;
@@ -217,6 +225,26 @@ void WindowPlacement::keep_fixed_size() {
   last_size_restore_.start();
   x11::ask_to_leave_maximised_and_full_screen(window_);
   set_own_geometry(QRect(normal_place_, window_.minimumSize()));
+}
+
+// Qt writes the window's hints, with its own gravity, as it maps the window,
+// within the call that shows it: the server is held from before then until the
+// hints ask for centre gravity, so that the window manager reads them so.
+void WindowPlacement::on_show() {
+  if (phase_ != Phase::kUnshown) return;
+  if (window_manager_ == x11::WindowManager::kFramesWhenMapping) {
+    phase_ = Phase::kHoldingServer;
+    x11::hold_server();
+  } else {
+    phase_ = Phase::kAwaitingPaint;
+  }
+}
+
+void WindowPlacement::on_shown() {
+  if (phase_ != Phase::kHoldingServer) return;
+  x11::ask_for_centre_gravity(window_);
+  x11::release_server();
+  phase_ = Phase::kAwaitingPaint;
 }
 
 // Each monitor's coming, going and change of size or place, and the primary's

@@ -47,6 +47,8 @@ class WindowPlacement final : public QObject, private QAbstractNativeEventFilter
   void put_frame_at(QPoint corner, const QMargins& frame);
   void move_itself(QPoint place);
   void set_own_geometry(const QRect& geometry);
+  void on_show();
+  void on_shown();
   void settle();
   void watch_monitors();
   void on_monitors_changed();
@@ -63,7 +65,7 @@ class WindowPlacement final : public QObject, private QAbstractNativeEventFilter
   // moment: a window manager may show the frame before it has given it its
   // place and size (KWin). A move that is no answer to the program's, such as
   // a person's, ends it.
-  enum class Phase { kAwaitingPaint, kPlacing, kAwaitingAnswer, kPlaced };
+  enum class Phase { kUnshown, kHoldingServer, kAwaitingPaint, kPlacing, kAwaitingAnswer, kPlaced };
   static constexpr int kSettleMs = 100;
   static constexpr int kCorrections = 3;
   Phase phase_ = Phase::kPlaced;

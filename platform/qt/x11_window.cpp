@@ -136,7 +136,7 @@ WindowManager running_window_manager() {
   if (name == kWestonName) return WindowManager::kFramesUnseen;
   if (name == kWlrootsName) return WindowManager::kPlacesWindows;
   if (name == kKWinName && !window_manager_supports(connection, "_NET_REQUEST_FRAME_EXTENTS")) {
-    return WindowManager::kCentresNewWindows;
+    return WindowManager::kFramesWhenMapping;
   }
   // Any other: the frame's estimate, where it gives none, taken as no frame at
   // all, and the window centred again once framed.
@@ -155,6 +155,35 @@ std::optional<QMargins> estimated_frame(QWidget& window) {
   });
   if (!frame) return std::nullopt;
   return logical(*frame, window.devicePixelRatioF());
+}
+
+void hold_server() {
+  if (xcb_connection_t* connection = connection_of_application()) xcb_grab_server(connection);
+}
+
+void release_server() {
+  xcb_connection_t* connection = connection_of_application();
+  if (connection == nullptr) return;
+  xcb_ungrab_server(connection);
+  xcb_flush(connection);
+}
+
+void ask_for_centre_gravity(QWidget& window) {
+  xcb_connection_t* connection = connection_of_application();
+  if (connection == nullptr) return;
+  const auto id = static_cast<xcb_window_t>(window.winId());
+  // ICCCM's WM_SIZE_HINTS: flags first, the window's gravity last.
+  constexpr std::size_t kHintsLength = 18;
+  constexpr std::size_t kGravity = 17;
+  constexpr std::uint32_t kGravityGiven = 1U << 9;
+  auto hints = values32(connection, id, XCB_ATOM_WM_NORMAL_HINTS, XCB_ATOM_WM_SIZE_HINTS);
+  hints.resize(kHintsLength);
+  hints[0] |= kGravityGiven;
+  hints[kGravity] = XCB_GRAVITY_CENTER;
+  xcb_change_property(connection, XCB_PROP_MODE_REPLACE, id, XCB_ATOM_WM_NORMAL_HINTS,
+                      XCB_ATOM_WM_SIZE_HINTS, 32, static_cast<std::uint32_t>(hints.size()),
+                      hints.data());
+  xcb_flush(connection);
 }
 
 void ask_to_leave_maximised_and_full_screen(QWidget& window) {

@@ -25,9 +25,11 @@ enum class WindowManager {
   // that centres its frame.
   kEstimatesFrames,
   // KWin: says nothing of the frame before it has mapped the window, and
-  // centres a new window that asks for no place on the monitor that holds the
-  // pointer, frame included (its policy unless a person chose another).
-  kCentresNewWindows,
+  // places a window that asks for no place by a policy of its own, on the
+  // monitors it knows (outputs, not monitors set on one); a window that asks
+  // with centre gravity at its first map has its frame centred where the
+  // window's centre asks to be.
+  kFramesWhenMapping,
   // Weston's: puts the frame where the window first asks, whatever its
   // gravity; ignores its later moves; publishes nothing of the frame, which
   // is learnt from a probe (probed_frame).
@@ -45,6 +47,19 @@ WindowManager running_window_manager();
 // `window`; nothing when it does not answer within two seconds. Creates the
 // native window to ask.
 std::optional<QMargins> estimated_frame(QWidget& window);
+
+// Holds every other X client's requests back (a server grab) until
+// release_server(): what a window manager reads of a window as it maps it is
+// then what the program has written by the time it lets go. Held only within
+// the one call that shows the window, never across a turn of the event loop.
+void hold_server();
+void release_server();
+
+// Asks, in `window`'s WM_NORMAL_HINTS, for centre gravity: a window manager
+// that follows ICCCM then centres the frame where the centre of the window's
+// asked place is. Qt writes the hints as it maps the window, and again on each
+// later move, with its own gravity, consistent with the move.
+void ask_for_centre_gravity(QWidget& window);
 
 // Asks the window manager to take `window` out of the maximised and full-screen
 // states (_NET_WM_STATE), whether it says the window is in one or not: Weston's

@@ -141,21 +141,24 @@ frame_settled() {  # window
 }
 
 # What the placement relies on, read back once the window is shown: under
-# KWin, no place asked for at all (KWin centres the window); under the others,
-# the frame's corner with north-west gravity, where the frame is. Says what
-# is amiss, and fails, when they say otherwise.
+# KWin, centre gravity, the window's asked place centred where the frame is;
+# under the others, the frame's corner with north-west gravity, where the frame
+# is. Says what is amiss, and fails, when they say otherwise.
 check_hints() {  # frame
-  local hints x y
+  local hints x y w h fx fy fw fh ax ay
   hints=$(xprop -id "$window" WM_NORMAL_HINTS | tr -s '\t\n' '  ')
-  read -r x y _ <<<"$1"
+  read -r fx fy fw fh _ <<<"$1"
   if [ "$desktop" = kde-x11 ]; then
-    if grep -q 'specified location' <<<"$hints"; then
-      echo "WM_NORMAL_HINTS ask KWin for a place: $hints"
+    read -r _ _ w h < <(geometry_of "$window")
+    read -r ax ay < <(sed -n 's/.*specified location: \(-*[0-9]*\), \(-*[0-9]*\) .*/\1 \2/p' <<<"$hints")
+    if ! grep -q 'window gravity: Center' <<<"$hints" || [ -z "$ay" ] ||
+      ! centred_on "$ax $ay $w $h" "$fx $fy $fw $fh"; then
+      echo "WM_NORMAL_HINTS do not ask with centre gravity for a place centred on the frame: $hints"
       return 1
     fi
   elif ! grep -q 'window gravity: NorthWest' <<<"$hints" ||
-    ! grep -q "specified location: $x, $y " <<<"$hints"; then
-    echo "WM_NORMAL_HINTS do not ask for the frame's corner at $x, $y with north-west gravity: $hints"
+    ! grep -q "specified location: $fx, $fy " <<<"$hints"; then
+    echo "WM_NORMAL_HINTS do not ask for the frame's corner at $fx, $fy with north-west gravity: $hints"
     return 1
   fi
 }
