@@ -61,9 +61,14 @@ WindowPlacement::~WindowPlacement() { QCoreApplication::instance()->removeNative
 // the frame.
 void WindowPlacement::place(const Desktop& desktop) {
   window_manager_ = desktop.window_manager;
+  on_x_server_ = desktop.on_x_server();
   if (desktop.window_system == WindowSystem::kNativeWayland) return;
   area_ = free_area_of_working_monitor();
   phase_ = Phase::kPlaced;
+  if (!on_x_server_) {  // no window manager, no frame
+    centre(QMargins(), QPoint());
+    return;
+  }
   switch (window_manager_) {
     case x11::WindowManager::kNone:  // or one still starting: looked at once shown
     case x11::WindowManager::kFramesWhenMapping:
@@ -223,7 +228,7 @@ void WindowPlacement::keep_fixed_size() {
   size_restores_at_once_ = at_once ? size_restores_at_once_ + 1 : 0;
   if (size_restores_at_once_ >= kInsistingRestores) return;
   last_size_restore_.start();
-  x11::ask_to_leave_maximised_and_full_screen(window_);
+  if (on_x_server_) x11::ask_to_leave_maximised_and_full_screen(window_);
   set_own_geometry(QRect(normal_place_, window_.minimumSize()));
 }
 

@@ -58,6 +58,7 @@ class WindowPlacement final : public QObject, private QAbstractNativeEventFilter
 
   QWidget& window_;
   x11::WindowManager window_manager_ = x11::WindowManager::kNone;
+  bool on_x_server_ = false;
   QRect area_;  // the free area of the monitor the window opens on
 
   // Until the window is centred with its frame, each move the window manager

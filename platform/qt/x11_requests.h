@@ -59,7 +59,7 @@ auto poll_for(std::chrono::milliseconds wait, Check check) -> decltype(check()) 
   return {};
 }
 
-// Qt's connection to the X server, when the window is on one.
+// Qt's connection to the X server; asked for on one only (desktop.h).
 xcb_connection_t* connection_of_application();
 
 xcb_window_t default_root(xcb_connection_t* connection);

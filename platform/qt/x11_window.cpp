@@ -18,10 +18,8 @@
 
 namespace zumiras::x11 {
 xcb_connection_t* connection_of_application() {
-  // Qt's offscreen platform offers the interface too, without a connection.
   const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-  if (QGuiApplication::platformName() != QLatin1String("xcb") || x11 == nullptr) return nullptr;
-  return x11->connection();
+  return x11 != nullptr ? x11->connection() : nullptr;
 }
 
 xcb_window_t default_root(xcb_connection_t* connection) {

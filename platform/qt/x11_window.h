@@ -1,7 +1,8 @@
 // What Qt does not tell of ZUMI's life under X11: which kind of window manager
 // frames it, the frame it will put around the window before it is mapped, where
 // that frame is once it is, and the window's destruction by another X client.
-// Every function answers "nothing" or does nothing on every other platform.
+// Every function answers "nothing" or does nothing where Qt has no X
+// connection; the program asks them only on an X server (desktop.h).
 #pragma once
 
 #include <QByteArray>

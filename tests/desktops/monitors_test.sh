@@ -174,7 +174,11 @@ open_on_layout() {
     lay_out "${specs[0]}" "${specs[1]}"
     wait_until 20 layout_in_place "${specs[0]}" "${specs[1]}" ||
       fail "monitors $(monitors_now | tr '\n' ';') are not those of layout $1"
-    sleep 1 # the window manager takes in the new monitors
+    # The window manager takes in the new monitors, and may move the windows it
+    # has for a while (KWin on a busy machine, after half a second); none of
+    # them says when it is done (xfwm4's _NET_DESKTOP_GEOMETRY stays a
+    # monitor's size).
+    sleep 2
   fi
   xdotool mousemove "${at%,*}" "${at#*,}"
   read -r name x y w h < <(monitors | while read -r n mx my mw mh; do
