@@ -13,7 +13,8 @@
 # centred on its free area within 2 px, is first shown where it stays, and its
 # WM_NORMAL_HINTS say what the placement meant the window manager to read.
 # Last, the monitor that holds the window is turned off: the window ends up
-# wholly on the one left. kde-wayland is KWin's headless Wayland compositor
+# wholly on the one left; moved by a person, it stays where it is when the
+# monitor comes back. kde-wayland is KWin's headless Wayland compositor
 # with two outputs, the program on its XWayland, where no X client moves the
 # compositor's pointer: the window opens wholly on one output, centred on it.
 set -euo pipefail
@@ -249,6 +250,7 @@ fi
 # The monitor that holds the window goes, as when a laptop leaves its dock.
 open_on_layout "$turned_off_layout"
 kill "$xev_pid"
+opened=$frame
 echo "ok: opened at $frame on $name; turning $name off"
 if [ "$kind" = outputs ]; then
   xrandr --output DUMMY1 --off --fb 1280x800
@@ -263,5 +265,28 @@ if [ -n "$(monitor_holding "$frame")" ]; then
 else
   fault "monitor turned off: frame $frame is not wholly on $left_name ($lx $ly $lw $lh)"
 fi
+
+# A window moved by a person and wholly on a monitor stays there when a
+# monitor comes back.
+xdotool windowmove "$window" 100 100
+frame_settled "$window"
+moved=$frame
+if [ "$kind" = outputs ]; then
+  xrandr --fb 2560x800 --output DUMMY1 --mode 1280x800_60 --pos 1280x0
+else
+  xrandr --setmonitor part1 "1280/338x800/211+1280+0" none
+fi
+two_monitors() { [ "$(monitors | wc -l)" -eq 2 ]; }
+wait_until 20 two_monitors || fail "the monitor did not come back"
+sleep 2 # the program looks at the window once the monitors are still
+frame_settled "$window"
+if [ "$frame" = "$moved" ]; then
+  echo "ok: moved to $moved, left there when the monitor came back"
+elif [ "$desktop$kind" = kde-x11outputs ] && [ "$frame" = "$opened" ]; then
+  # KWin itself puts a window back where it was on an output that returns.
+  echo "ok: moved to $moved, put back at $opened by KWin when the monitor came back"
+else
+  fault "moved to $moved, then, when the monitor came back, to $frame"
+fi
 close_by_window_manager
-[ "${#faults[@]}" -eq 0 ] || fail "${#faults[@]} of $((${#layouts[@]} + 1)) cases: ${faults[*]}"
+[ "${#faults[@]}" -eq 0 ] || fail "${#faults[@]} of $((${#layouts[@]} + 2)) cases: ${faults[*]}"
