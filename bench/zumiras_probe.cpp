@@ -71,7 +71,7 @@ class HoraWatch final : public QObject, public bench::Watch {
 int main(int argc, char* argv[]) {
   QApplication app(argc, argv);
   const bench::Options options = bench::parse_options(argc, argv);
-  zumiras::ZumiWindow window;
+  zumiras::ZumiWindow window(zumiras::Desktop::of_application());
   HoraWatch watch(*static_cast<QLineEdit*>(window.control(zumiras::ControlId::Hora)));
   return bench::run(
       app, window, options, [&](zumiras::ControlId id) { return window.control(id); }, &watch);

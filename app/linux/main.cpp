@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <optional>
 
+#include "platform/qt/desktop.h"
 #include "platform/qt/qt_startup.h"
 #include "platform/qt/wayland_frame.h"
 #include "platform/qt/zumi_window.h"
@@ -19,9 +20,10 @@ int main(int argc, char* argv[]) {
   // its menu entry and icon by this id.
   QApplication::setDesktopFileName("org.example.zumiras");
   startup.finish();
-  zumiras::ZumiWindow window;
+  const auto desktop = zumiras::Desktop::of_application();
+  zumiras::ZumiWindow window(desktop);
   std::optional<zumiras::WaylandFrame> frame;
-  if (zumiras::WaylandFrame::needed()) frame.emplace(window);
+  if (desktop.window_system == zumiras::WindowSystem::kNativeWayland) frame.emplace(window);
   if (frame) {
     frame->show();
   } else {

@@ -2,7 +2,6 @@
 
 #include <QCloseEvent>
 #include <QFont>
-#include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyleFactory>
@@ -33,10 +32,6 @@ QFont caption_font() {
 }
 
 }  // namespace
-
-bool WaylandFrame::needed() {
-  return QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
-}
 
 WaylandFrame::WaylandFrame(QWidget& content)
     : content_(content), style_(QStyleFactory::create(QStringLiteral("Windows"))) {

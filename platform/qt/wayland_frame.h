@@ -4,6 +4,7 @@
 // good, and maximising a fixed-size window is a protocol error that ends the
 // program. This frame has what the window promises: caption, icon and a close
 // box, a fixed single-line border, and a title bar that moves the window.
+// Made only on native Wayland (desktop.h).
 #pragma once
 
 #include <QStyle>
@@ -16,9 +17,6 @@ namespace zumiras {
 
 class WaylandFrame final : public QWidget {
  public:
-  // Whether the window system leaves the frame to the program.
-  static bool needed();
-
   // Takes `content`, a window not yet shown, in as its client area; gives it
   // back, a window again, when destroyed.
   explicit WaylandFrame(QWidget& content);

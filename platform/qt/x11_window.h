@@ -1,7 +1,8 @@
 // What Qt does not tell of ZUMI's life under X11: which kind of window manager
 // frames it, the frame it will put around the window before it is mapped, where
 // that frame is once it is, and the window's destruction by another X client.
-// Every function answers "nothing" or does nothing on every other platform.
+// Every function answers "nothing" or does nothing where Qt has no X
+// connection; the program asks them only on an X server (desktop.h).
 #pragma once
 
 #include <QByteArray>
@@ -20,12 +21,15 @@ enum class WindowManager {
   // unframed.
   kNone,
   // Says beforehand what frame it will add (_NET_REQUEST_FRAME_EXTENTS) and
-  // puts the window itself where it asks (Openbox, xfwm4, marco, muffin,
-  // mutter).
+  // puts the frame's corner where a window with north-west gravity asks
+  // (Openbox, xfwm4, marco, muffin, mutter): the window asks for the corner
+  // that centres its frame.
   kEstimatesFrames,
-  // Frames the window as it maps it and tells of the frame only afterwards
-  // (KWin): asking with centre gravity, a window manager that follows ICCCM
-  // centres the frame where the window's centre asks to be.
+  // KWin: says nothing of the frame before it has mapped the window, and
+  // places a window that asks for no place by a policy of its own, on the
+  // monitors it knows (outputs, not monitors set on one); a window that asks
+  // with centre gravity at its first map has its frame centred where the
+  // window's centre asks to be.
   kFramesWhenMapping,
   // Weston's: puts the frame where the window first asks, whatever its
   // gravity; ignores its later moves; publishes nothing of the frame, which
@@ -37,32 +41,25 @@ enum class WindowManager {
   kPlacesWindows,
 };
 
-// The one place where the kind is told, from what the window manager says of
-// itself on the root window. Asked once, when the window is first placed.
+// The kind, from what the window manager says of itself on the root window.
 WindowManager running_window_manager();
 
 // The frame a window manager of kind kEstimatesFrames says it will put around
-// `window`; nothing when it does not answer within a second. Creates the
+// `window`; nothing when it does not answer within two seconds. Creates the
 // native window to ask.
 std::optional<QMargins> estimated_frame(QWidget& window);
 
-// The frame Weston's window manager (kFramesUnseen) puts around a window of
-// `window`'s size: learnt from a probe, a plain window of that size mapped out
-// of every screen's sight and destroyed once Weston has drawn its frame around
-// it. Does not create `window`'s native window: Weston would move it while
-// unmapped. Nothing when the frame is not drawn within a second.
-std::optional<QMargins> probed_frame(const QWidget& window);
-
 // Holds every other X client's requests back (a server grab) until
 // release_server(): what a window manager reads of a window as it maps it is
-// then what the program has written by the time it lets go.
+// then what the program has written by the time it lets go. Held only within
+// the one call that shows the window, never across a turn of the event loop.
 void hold_server();
 void release_server();
 
 // Asks, in `window`'s WM_NORMAL_HINTS, for centre gravity: a window manager
 // that follows ICCCM then centres the frame where the centre of the window's
-// asked place is. Qt writes the hints again on each later move, with its own
-// static gravity: the client area then goes where asked.
+// asked place is. Qt writes the hints as it maps the window, and again on each
+// later move, with its own gravity, consistent with the move.
 void ask_for_centre_gravity(QWidget& window);
 
 // Asks the window manager to take `window` out of the maximised and full-screen

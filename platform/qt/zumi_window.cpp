@@ -10,7 +10,7 @@
 
 namespace zumiras {
 
-ZumiWindow::ZumiWindow() : ControlWidgets(static_cast<QWidget&>(*this)) {
+ZumiWindow::ZumiWindow(const Desktop& desktop) : ControlWidgets(static_cast<QWidget&>(*this)) {
   auto* combo = static_cast<QComboBox*>(control(ControlId::Combo1));
   connect(combo, &QComboBox::activated, this, [this] { main_window_.on_combo1_click(); });
   connect(static_cast<QPushButton*>(control(ControlId::Command1)), &QPushButton::clicked, this,
@@ -18,7 +18,7 @@ ZumiWindow::ZumiWindow() : ControlWidgets(static_cast<QWidget&>(*this)) {
 
   main_window_.on_load();
   timer1_.start(std::chrono::milliseconds(kTimer1IntervalMs));
-  placement_.place();
+  placement_.place(desktop);
 }
 
 ZumiWindow::~ZumiWindow() = default;

@@ -7,6 +7,7 @@
 
 #include "platform/posix/posix_clock.h"
 #include "platform/qt/control_widgets.h"
+#include "platform/qt/desktop.h"
 #include "platform/qt/tick_timer.h"
 #include "platform/qt/window_placement.h"
 #include "window/main_window.h"
@@ -17,7 +18,8 @@ class ZumiWindow final : public QWidget, private ControlWidgets {
   Q_OBJECT
 
  public:
-  ZumiWindow();
+  // Placed as `desktop` has it (desktop.h).
+  explicit ZumiWindow(const Desktop& desktop);
   ~ZumiWindow() override;
 
   // The Qt widget rendering a control of the table; for tests and tools.

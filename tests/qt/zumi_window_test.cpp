@@ -151,7 +151,9 @@ class ZumiWindowTest : public QObject {
   std::unique_ptr<zumiras::ZumiWindow> window_;
 };
 
-void ZumiWindowTest::init() { window_ = std::make_unique<zumiras::ZumiWindow>(); }
+void ZumiWindowTest::init() {
+  window_ = std::make_unique<zumiras::ZumiWindow>(zumiras::Desktop::of_application());
+}
 
 void ZumiWindowTest::cleanup() { window_.reset(); }
 
@@ -407,7 +409,7 @@ void ZumiWindowTest::opensCentredOnTheMonitorUnderThePointer() {
   if (x11Connection() != nullptr) QSKIP("the monitors of X servers are tried under real desktops");
   window_.reset();
   QCursor::setPos(pointer);
-  window_ = std::make_unique<zumiras::ZumiWindow>();
+  window_ = std::make_unique<zumiras::ZumiWindow>(zumiras::Desktop::of_application());
   showAndActivate();
   const auto screens = QGuiApplication::screens();
   const auto on = std::find_if(screens.begin(), screens.end(),
