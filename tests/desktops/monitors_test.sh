@@ -48,6 +48,51 @@ turned_off_layout="*1280x800+0+0 1280x800+1280+0 @1900,400"
 own_layout=
 [ "$desktop$kind" != cinnamonoutputs ] || own_layout=yes
 
+# A monitor of a layout, "WIDTHxHEIGHT+X+Y" with * before the primary, as
+# "x y width height".
+rect_of() {
+  local spec=${1#\*}
+  echo "${spec#*x}" | awk -F'[x+]' -v w="${spec%%x*}" '{print $2, $3, w, $1}'
+}
+
+lay_out() {
+  local right=0 bottom=0 spec i=0 x y w h args=()
+  for spec in "$@"; do
+    read -r x y w h < <(rect_of "$spec")
+    right=$((x + w > right ? x + w : right))
+    bottom=$((y + h > bottom ? y + h : bottom))
+    if [ "$kind" = outputs ]; then
+      args+=(--output "DUMMY$i" --mode "${w}x${h}_60" --pos "${x}x${y}")
+      [ "${spec:0:1}" != '*' ] || args+=(--primary)
+    else
+      local name="part$i"
+      [ "${spec:0:1}" != '*' ] || name="*$name"
+      args+=("$name" "$w/$((w * 254 / 960))x$h/$((h * 254 / 960))+$x+$y")
+    fi
+    i=$((i + 1))
+  done
+  if [ "$kind" = outputs ]; then
+    xrandr --fb "${right}x$bottom" "${args[@]}"
+  else
+    local old
+    for old in $(xrandr --listmonitors | awk 'NR > 1 {sub(/^[+*]*/, "", $2); print $2}'); do
+      xrandr --delmonitor "$old" 2>/dev/null || true
+    done
+    xrandr --setmonitor "${args[0]}" "${args[1]}" screen
+    xrandr --setmonitor "${args[2]}" "${args[3]}" none
+  fi
+}
+
+# With real outputs the first layout is there before the window manager
+# starts, as a user's monitors are when the session starts; the others are
+# set during it. Monitors set with --setmonitor come once it runs: GDK leaves
+# out a monitor of no output, so xfwm4 and muffin, finding one as they start,
+# keep every window out of it.
+if [ "$kind" = outputs ] && [ "$desktop" != kde-wayland ] && [ -z "$own_layout" ]; then
+  read -r -a first_layout <<<"${layouts[0]}"
+  lay_out "${first_layout[0]}" "${first_layout[1]}"
+fi
+
 # --- The desktop's window manager, started as its session starts it.
 pointer=yes
 if [ "$desktop" = kde-wayland ]; then
@@ -76,13 +121,6 @@ monitor_holding() {
   done
 }
 
-# A monitor of a layout, "WIDTHxHEIGHT+X+Y" with * before the primary, as
-# "x y width height".
-rect_of() {
-  local spec=${1#\*}
-  echo "${spec#*x}" | awk -F'[x+]' -v w="${spec%%x*}" '{print $2, $3, w, $1}'
-}
-
 # The monitors of a layout's specs, and those of the screen now, as
 # "* x y width height" for the primary, "- x y width height" for the other.
 monitors_of_layout() {
@@ -97,33 +135,6 @@ layout_in_place() { [ "$(monitors_of_layout "$@")" = "$(monitors_now)" ]; }
 one_monitor_left() { [ "$(monitors | wc -l)" -eq 1 ]; }
 
 # Lays out the two monitors of "$@" (specs as in layouts).
-lay_out() {
-  local right=0 bottom=0 spec i=0 x y w h args=()
-  for spec in "$@"; do
-    read -r x y w h < <(rect_of "$spec")
-    right=$((x + w > right ? x + w : right))
-    bottom=$((y + h > bottom ? y + h : bottom))
-    if [ "$kind" = outputs ]; then
-      args+=(--output "DUMMY$i" --mode "${w}x${h}_60" --pos "${x}x${y}")
-      [ "${spec:0:1}" != '*' ] || args+=(--primary)
-    else
-      local name="part$i"
-      [ "${spec:0:1}" != '*' ] || name="*$name"
-      args+=("$name" "$w/$((w * 254 / 960))x$h/$((h * 254 / 960))+$x+$y")
-    fi
-    i=$((i + 1))
-  done
-  if [ "$kind" = outputs ]; then
-    xrandr --fb "${right}x$bottom" "${args[@]}"
-  else
-    local old
-    for old in $(xrandr --listmonitors | awk 'NR > 1 {sub(/^[+*]*/, "", $2); print $2}'); do
-      xrandr --delmonitor "$old" 2>/dev/null || true
-    done
-    xrandr --setmonitor "${args[0]}" "${args[1]}" screen
-    xrandr --setmonitor "${args[2]}" "${args[3]}" none
-  fi
-}
 
 # Waits until a window's frame has not moved for 1.5 s; sets frame.
 frame_settled() {  # window
