@@ -73,9 +73,11 @@ else
   # apt adds to the root the first time (a root is made with the native ones).
   if [ "$arch" != "$("$debian_root" run "$root" dpkg --print-architecture)" ]; then
     "$debian_root" run "$root" "${binds[@]}" bash -euc '
-      cd /tmp && dpkg-source --no-check -x "$1" source >/dev/null
-      DEBIAN_FRONTEND=noninteractive apt-get -q -y build-dep --host-architecture "$2" \
-        -Pcross,nocheck ./source >/tmp/apt.log || { cat /tmp/apt.log; exit 1; }
+      cd /tmp && dpkg-source --no-check -x "$1" source >/dev/null && cd source
+      dpkg-checkbuilddeps -a "$2" -P cross,nocheck 2>/dev/null && exit
+      export DEBIAN_FRONTEND=noninteractive
+      { apt-get -q -y update && apt-get -q -y build-dep --host-architecture "$2" -P cross,nocheck .; } \
+        >/tmp/apt.log 2>&1 || { cat /tmp/apt.log; exit 1; }
     ' build-dep "$dsc" "$arch"
   fi
   "$debian_root" run "$root" "${binds[@]}" bash -euc "$(declare -f build); build \"\$@\"" \
