@@ -18,6 +18,14 @@ arch=$3
 deb=$4
 root=${5:-}
 debian_root=$(dirname "$0")/../../scripts/debian-root
+# At the lowest priority, the build and all it starts: the tests that wait on
+# a window, a clock or a screen reader run beside it. On 2 cores, beside a
+# build at their own priority, the quick loop's Orca test once heard its review
+# too late, and the Qt window test under qemu-user for armhf once took longer
+# than the 1.5 s it gives the window to close. The package build's own tests
+# need little time of a processor: the Qt window's closing, offscreen, passed
+# at this priority too.
+renice -n 19 $$ >/dev/null
 
 mkdir -p -- "$(dirname "$deb")"
 deb=$(realpath -- "$(dirname "$deb")")/${deb##*/}
