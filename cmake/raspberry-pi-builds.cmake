@@ -2,8 +2,8 @@
 # architectures, arm64 (64-bit Raspberry Pi OS) and armhf (32-bit), into
 # build/linux-arm64 and build/linux-armhf as part of this build, with the
 # toolchains cmake/debian-<arch>.cmake, and adds their tests, run under
-# qemu-user, to this build's ctest. Their packages are put beside this build's
-# own: build/linux/zumiras_<version>_<arch>.deb.
+# qemu-user, to this build's ctest. Their packages are built from the source
+# package in a Debian root, as this machine's own is (tests/package).
 #
 # Made on amd64 machines, which is what the test command runs on. An arm
 # machine builds and tests its own architecture's package natively instead.
@@ -32,7 +32,6 @@ foreach(arch arm64 armhf)
     CMAKE_ARGS
       -DCMAKE_TOOLCHAIN_FILE=${CMAKE_SOURCE_DIR}/cmake/debian-${arch}.cmake
       -DCMAKE_BUILD_TYPE=${CMAKE_BUILD_TYPE}
-      -DZUMIRAS_PACKAGE_DIR=${CMAKE_BINARY_DIR}
     BUILD_ALWAYS ON  # the sources are this project's own: let Ninja decide what is stale
     INSTALL_COMMAND ""
     USES_TERMINAL_BUILD ON)

@@ -65,10 +65,10 @@ check "appstreamcli validate" appstreamcli validate --no-net --pedantic --no-col
 check "appstreamcli validate-tree" appstreamcli validate-tree --no-net --pedantic --no-color "$root"
 
 zcat "$root/usr/share/doc/zumiras/changelog.gz" >"$root/changelog"
-# The package's version is the program's with the Debian release it is built
-# for: 1.0.0.0~deb12 is release 1.0.0.0.
+# The package's version is the program's with the Debian revision and the
+# release it is built for: 1.0.0.0-1~deb12u1 is release 1.0.0.0.
 package_version=$(dpkg-deb --field "$deb" Version)
-/usr/bin/python3 - "$metainfo" "$app_id" "${package_version%~deb*}" \
+/usr/bin/python3 - "$metainfo" "$app_id" "${package_version%-*}" \
   "$(dpkg-parsechangelog -l "$root/changelog" -S Version)" \
   "$(date -u -d "$(dpkg-parsechangelog -l "$root/changelog" -S Date)" +%F)" <<'EOF' || failures=$((failures + 1))
 import sys

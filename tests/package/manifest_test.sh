@@ -1,11 +1,16 @@
 #!/usr/bin/env bash
-# The package holds exactly what the install rules install, byte for byte:
-# every file of the install manifest (cmake --install --prefix /usr into a
-# scratch DESTDIR) and nothing else, plus only the folders those files need.
-# Everything goes under the prefix.
+# The package holds exactly what the install rules install: every file of the
+# install manifest (cmake --install --prefix /usr of BUILD into a scratch
+# DESTDIR), the same as the package's own build installed
+# (PACKAGE.install-manifest, which tests/package/build_binary_package.sh
+# keeps), and besides them only Debian's changelog, and only the folders those
+# files need. Everything goes under the prefix. Every file is the install's
+# byte for byte but the program, which the package's build built anew.
+#   usage: manifest_test.sh BUILD PACKAGE
 set -euo pipefail
 build=$1
 deb=$2
+debian_changelog=/usr/share/doc/zumiras/changelog.Debian.gz
 
 work=$(mktemp -d)
 trap 'rm -rf -- "$work"' EXIT
@@ -27,14 +32,23 @@ else
   diff "$work/manifest" "$work/written" || true
 fi
 
+# The package's build installed into debian/zumiras, wherever it built.
+sed 's:^.*/debian/zumiras/:/:' "${deb%.deb}.install-manifest" | sort >"$work/package-manifest"
+if cmp -s "$work/manifest" "$work/package-manifest"; then
+  echo "ok: the package's build installed the same files"
+else
+  fail "the package's build installed other files (< here, > the package's build):"
+  diff "$work/manifest" "$work/package-manifest" || true
+fi
+
 # dpkg -c: permissions, owner, size, date, time, ./path
 dpkg -c "$deb" >"$work/listing"
 awk '$1 !~ /^d/ {sub(/^\./, "", $6); print $6}' "$work/listing" | sort >"$work/packaged"
-if cmp -s "$work/manifest" "$work/packaged"; then
-  echo "ok: dpkg -c lists exactly the files of the install manifest"
+if sort - "$work/manifest" <<<"$debian_changelog" | cmp -s - "$work/packaged"; then
+  echo "ok: dpkg -c lists exactly the files of the install manifest and $debian_changelog"
 else
-  fail "dpkg -c and the install manifest differ (< manifest, > package):"
-  diff "$work/manifest" "$work/packaged" || true
+  fail "dpkg -c and the install manifest with $debian_changelog differ (< expected, > package):"
+  sort - "$work/manifest" <<<"$debian_changelog" | diff - "$work/packaged" || true
 fi
 
 awk '$1 ~ /^d/ {sub(/^\./, "", $6); sub(/\/$/, "", $6); if ($6 != "") print $6}' "$work/listing" |
@@ -45,7 +59,7 @@ while read -r file; do
     echo "$dir"
     dir=${dir%/*}
   done
-done <"$work/manifest" | sort -u >"$work/needed-dirs"
+done < <(cat "$work/manifest" - <<<"$debian_changelog") | sort -u >"$work/needed-dirs"
 if cmp -s "$work/needed-dirs" "$work/packaged-dirs"; then
   echo "ok: the package's folders are just those its files need"
 else
@@ -59,8 +73,9 @@ not_root=$(awk '$2 != "root/root" {print $6}' "$work/listing")
 mkdir "$work/deb"
 dpkg-deb -x "$deb" "$work/deb"
 while read -r file; do
+  [ "$file" != /usr/bin/zumiras ] || continue
   cmp -s "$work/dest$file" "$work/deb$file" || fail "$file differs between the install and the package"
 done <"$work/manifest"
-[ "$failures" -eq 0 ] && echo "ok: every packaged file is the installed one, byte for byte"
+[ "$failures" -eq 0 ] && echo "ok: every packaged file but the program is the installed one, byte for byte"
 
 [ "$failures" -eq 0 ]
