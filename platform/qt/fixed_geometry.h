@@ -16,8 +16,9 @@ namespace zumiras {
 
 class FixedGeometry {
  public:
-  // Keeps `window`, a top-level window of fixed size; asks the window manager
-  // to let go of the states through the X server `on_x_server`.
+  // Keeps `window`, a top-level window of fixed size. On an X server
+  // (`on_x_server`), the window manager is also asked to take it out of the
+  // states.
   FixedGeometry(QWidget& window, bool on_x_server);
 
   QWidget& widget() const { return window_; }

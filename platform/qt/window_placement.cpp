@@ -31,7 +31,6 @@ void WindowPlacement::place() {
   area_ = free_area_of_working_monitor();
   first_placement_.place(geometry_, area_);
   if (first_placement_.follows_later_moves()) monitor_changes_.watch();
-  showing_ = Showing::kUnshown;
 }
 
 bool WindowPlacement::eventFilter(QObject* watched, QEvent* event) {

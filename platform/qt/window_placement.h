@@ -47,8 +47,8 @@ class WindowPlacement final : public QObject {
   QRect area_;  // the free area of the monitor the window opens on
 
   // The call that shows the window maps it, and the first paint follows.
-  enum class Showing { kUnplaced, kUnshown, kMapping, kAwaitingPaint, kShown };
-  Showing showing_ = Showing::kUnplaced;
+  enum class Showing { kUnshown, kMapping, kAwaitingPaint, kShown };
+  Showing showing_ = Showing::kUnshown;
 };
 
 }  // namespace zumiras
