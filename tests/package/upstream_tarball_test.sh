@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # The upstream tarball as another distribution's packager starts from it: on
 # a system with no dpkg, no debian/ and no /etc/debian_version, it configures
-# with CMake alone (`cmake -S . -B b`, no presets, no options), builds, passes
-# its tests and installs into a staging folder, with the files the Debian
-# package's build installed under /usr now under /usr/local.
+# with CMake alone (`cmake -S . -B b`, no presets, no options), without
+# making warnings errors, builds, passes its tests and installs into a
+# staging folder, with the files the Debian package's build installed under
+# /usr now under /usr/local.
 #
 # The system is a Debian 12 build root (scripts/debian-root), which holds only
 # the compiler, CMake, Qt, GoogleTest, the locale data and the fonts: what a
@@ -43,6 +44,11 @@ build() {
   cd zumiras-*
   [ ! -e debian ] || { echo "FAIL: the upstream tarball has a debian/ folder"; return 1; }
   cmake -S . -B b >/tmp/configure.log 2>&1 || { cat /tmp/configure.log; echo "FAIL: cmake -S . -B b"; return 1; }
+  # A newer compiler's new warning must not fail a distribution's build.
+  if grep -Eq -- '-Werror( |")' b/compile_commands.json; then
+    echo "FAIL: cmake -S . -B b makes warnings errors (-Werror)"
+    return 1
+  fi
   cmake --build b --parallel "$(nproc)" >/tmp/build.log 2>&1 ||
     { tail -n 60 /tmp/build.log; echo "FAIL: cmake --build b"; return 1; }
   ctest --test-dir b --parallel "$(nproc)" --output-on-failure >/tmp/test.log 2>&1 ||
