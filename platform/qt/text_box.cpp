@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QContextMenuEvent>
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMenu>
@@ -19,20 +20,46 @@ constexpr int kFewCharacters = 32;
 // Qt's history is emptied once it may hold this many characters, 16 bytes each.
 constexpr int kQtHistoryLimit = 1024;
 
+// A key, as `edit` handles it.
+void send_key(QLineEdit& edit, const QKeyEvent& event) {
+  const std::unique_ptr<QKeyEvent> copy(event.clone());
+  QCoreApplication::sendEvent(&edit, copy.get());
+}
+
 // What a key types, as Qt decides it (control characters, formatting
 // characters, AltGr combinations), asked of an empty line edit.
 QString typed_text(const QKeyEvent& event) {
   if (event.text().isEmpty()) return {};
   QLineEdit probe;
-  const std::unique_ptr<QKeyEvent> copy(event.clone());
-  QCoreApplication::sendEvent(&probe, copy.get());
+  send_key(probe, event);
   return probe.text();
 }
 
-// One of the standard menu's actions, made to do `act` instead of Qt's edit.
+// Word and line deletes, whose reach differs between Qt's versions (Qt 6.4's
+// Ctrl+Backspace takes a word beyond the selection).
+bool deletes_words_or_lines(const QKeyEvent& event) {
+  const bool control = event.modifiers() & Qt::ControlModifier;
+  return event.matches(QKeySequence::DeleteStartOfWord) ||
+         event.matches(QKeySequence::DeleteEndOfWord) ||
+         event.matches(QKeySequence::DeleteEndOfLine) ||
+         event.matches(QKeySequence::DeleteCompleteLine) ||
+         (control && (event.key() == Qt::Key_Backspace || event.key() == Qt::Key_Delete));
+}
+
+// The entry of a line edit's standard menu that Qt calls `source`, found by
+// its text before the shortcut, as Qt translates it.
+QAction* menu_entry(const QMenu& menu, const char* source) {
+  const QString name = QCoreApplication::translate("QLineEdit", source);
+  for (QAction* action : menu.actions()) {
+    if (action->text().section(QLatin1Char('\t'), 0, 0) == name) return action;
+  }
+  return nullptr;
+}
+
+// A menu entry made to do `act` instead of Qt's edit.
 template <typename Act>
-QAction* reroute(QMenu& menu, const char* name, QObject* receiver, Act&& act) {
-  auto* action = menu.findChild<QAction*>(QLatin1String(name));
+QAction* reroute(const QMenu& menu, const char* source, QObject* receiver, Act&& act) {
+  QAction* action = menu_entry(menu, source);
   if (action == nullptr) return nullptr;
   QObject::disconnect(action, &QAction::triggered, nullptr, nullptr);
   QObject::connect(action, &QAction::triggered, receiver, std::forward<Act>(act));
@@ -63,67 +90,73 @@ void TextBox::keyPressEvent(QKeyEvent* event) {
   let_qt_edit([&] { QLineEdit::keyPressEvent(event); });
 }
 
-// The keys that may touch many characters, told apart as Qt's line edit tells
-// them, in its order; false for any other, which Qt handles.
+// The keys that may touch many characters, told apart in the order Qt's line
+// edit tells them; false for any other, which Qt handles.
 bool TextBox::edit_for_key(const QKeyEvent& event) {
   if (event.key() == Qt::Key_Return || event.key() == Qt::Key_Enter) return false;
   if (event.matches(QKeySequence::Undo)) {
     undo_edit();
-  } else if (event.matches(QKeySequence::Redo)) {
+    return true;
+  }
+  if (event.matches(QKeySequence::Redo)) {
     redo_edit();
-  } else if (event.matches(QKeySequence::SelectAll) || event.matches(QKeySequence::Copy)) {
-    return false;
-  } else if (event.matches(QKeySequence::Paste)) {
+    return true;
+  }
+  if (event.matches(QKeySequence::SelectAll) || event.matches(QKeySequence::Copy)) return false;
+  if (event.matches(QKeySequence::Paste)) {
     // Ctrl+Shift+Insert pastes the X selection, in Qt's X11 key scheme.
     const bool x_selection = event.key() == Qt::Key_Insert &&
                              event.modifiers() == (Qt::ControlModifier | Qt::ShiftModifier);
     paste(x_selection ? QClipboard::Selection : QClipboard::Clipboard);
-  } else if (event.matches(QKeySequence::Cut)) {
+    return true;
+  }
+  if (deletes_words_or_lines(event)) return edit_as_qt_does(event);
+  if (!hasSelectedText()) return false;
+  if (event.matches(QKeySequence::Cut)) {
     cut();
-  } else if (event.matches(QKeySequence::DeleteEndOfLine)) {
-    setSelection(cursorPosition(), static_cast<int>(text().size()) - cursorPosition());
-    copy();
-    remove_selection();
-  } else if (event.matches(QKeySequence::Delete)) {
-    return remove_selection();  // else Qt deletes the character after the cursor
-  } else if (event.matches(QKeySequence::DeleteEndOfWord)) {
-    if (!hasSelectedText()) cursorWordForward(true);
-    remove_selection();
-  } else if (event.matches(QKeySequence::DeleteStartOfWord)) {
-    if (!hasSelectedText()) cursorWordBackward(true);
-    remove_selection();
-  } else if (event.matches(QKeySequence::DeleteCompleteLine)) {
-    selectAll();
-    copy();
-    remove_selection();
-  } else if (event.key() == Qt::Key_Backspace) {
-    // Ctrl+Backspace that no key sequence claims: Qt deletes back a word.
-    if (event.modifiers() & Qt::ControlModifier) cursorWordBackward(true);
-    return remove_selection();  // else Qt deletes the character before the cursor
+  } else if (event.key() == Qt::Key_Backspace || event.matches(QKeySequence::Delete)) {
+    remove_selection(Run::AfterRemoval);
   } else {
-    const QString typed = hasSelectedText() ? typed_text(event) : QString();
-    if (typed.isEmpty()) return false;  // nothing over a selection: Qt's to type
-    replace_selection(typed);
+    const QString typed = typed_text(event);
+    if (typed.isEmpty()) return false;
+    replace_selection(typed, Run::Typing);
   }
   return true;
 }
 
-// Qt's processing of an input method's event, but for a long commit or
+// A word or line delete as Qt makes it, and its undo (which selects what it
+// puts back), made by another line edit in this box's state: that one keeps
+// the history of every character deleted.
+bool TextBox::edit_as_qt_does(const QKeyEvent& event) {
+  QLineEdit probe;
+  probe.setMaxLength(maxLength());
+  show_on(probe, state_of(*this));
+  send_key(probe, event);
+  const State made = state_of(probe);
+  if (made.text == text()) return false;  // nothing deleted: Qt's to handle
+  probe.undo();
+  edit_to(made, Run::AfterRemoval, state_of(probe));
+  return true;
+}
+
+// Qt's own handling of an input method's event, but for a long commit or
 // replacement, or a long selection it would remove, which are made here.
 void TextBox::inputMethodEvent(QInputMethodEvent* event) {
   const QString& commit = event->commitString();
   const bool input =
       !commit.isEmpty() || event->replacementLength() > 0 || !event->preeditString().isEmpty();
-  const bool long_commit = commit.size() + event->replacementLength() > kFewCharacters;
-  if (input && (long_commit || selectionLength() > kFewCharacters)) remove_selection();
   composing_ = !event->preeditString().isEmpty();
-  if (!long_commit) {
+  if (commit.size() + event->replacementLength() <= kFewCharacters) {
+    if (input && selectionLength() > kFewCharacters) remove_selection(Run::AfterRemoval);
     let_qt_edit([&] { QLineEdit::inputMethodEvent(event); });
     return;
   }
-  const int length = static_cast<int>(text().size());
-  const int from = std::clamp(cursorPosition() + event->replacementStart(), 0, length);
-  replace(from, std::min(from + event->replacementLength(), length), commit);
+  State state = state_of(*this);
+  if (hasSelectedText()) state = replaced(state, selectionStart(), selectionEnd(), {}, maxLength());
+  const int length = static_cast<int>(state.text.size());
+  const int from = std::clamp(state.cursor + event->replacementStart(), 0, length);
+  const int to = std::min(from + event->replacementLength(), length);
+  edit_to(replaced(state, from, to, commit, maxLength()), Run::None);
   QInputMethodEvent rest(event->preeditString(), event->attributes());
   let_qt_edit([&] { QLineEdit::inputMethodEvent(&rest); });
 }
@@ -154,65 +187,70 @@ void TextBox::dropEvent(QDropEvent* event) {
   QDragLeaveEvent leave;
   QLineEdit::dragLeaveEvent(&leave);
   const int at = cursorPositionAt(event->position().toPoint());
-  replace(at, at, dropped);
+  edit_to(replaced(state_of(*this), at, at, dropped, maxLength()), Run::None);
 }
 
 // Qt's menu, its Undo, Redo, Cut, Paste and Delete made here.
 void TextBox::contextMenuEvent(QContextMenuEvent* event) {
   QMenu* menu = createStandardContextMenu();
-  if (QAction* undo = reroute(*menu, "edit-undo", this, [this] { undo_edit(); })) {
+  if (QAction* undo = reroute(*menu, "&Undo", this, [this] { undo_edit(); })) {
     undo->setEnabled(can_undo());
   }
-  if (QAction* redo = reroute(*menu, "edit-redo", this, [this] { redo_edit(); })) {
+  if (QAction* redo = reroute(*menu, "&Redo", this, [this] { redo_edit(); })) {
     redo->setEnabled(can_redo());
   }
-  reroute(*menu, "edit-cut", this, [this] { cut(); });
-  reroute(*menu, "edit-paste", this, [this] { paste(QClipboard::Clipboard); });
-  reroute(*menu, "edit-delete", this, [this] { remove_selection(); });
+  reroute(*menu, "Cu&t", this, [this] { cut(); });
+  reroute(*menu, "&Paste", this, [this] { paste(QClipboard::Clipboard); });
+  reroute(*menu, "Delete", this, [this] { remove_selection(Run::None); });
   menu->setAttribute(Qt::WA_DeleteOnClose);
   menu->popup(event->globalPos());
 }
 
 void TextBox::paste(QClipboard::Mode mode) {
   const QString pasted = QGuiApplication::clipboard()->text(mode);
-  if (!pasted.isEmpty() || hasSelectedText()) replace_selection(pasted);
+  if (!pasted.isEmpty() || hasSelectedText()) replace_selection(pasted, Run::None);
 }
 
 void TextBox::cut() {
   if (!hasSelectedText()) return;
   copy();
-  remove_selection();
+  remove_selection(Run::AfterRemoval);
 }
 
-bool TextBox::remove_selection() {
-  if (!hasSelectedText()) return false;
-  replace_selection({});
-  return true;
+void TextBox::remove_selection(Run run) {
+  if (hasSelectedText()) replace_selection({}, run);
 }
 
-void TextBox::replace_selection(const QString& inserted) {
+void TextBox::replace_selection(const QString& inserted, Run run) {
   const int from = hasSelectedText() ? selectionStart() : cursorPosition();
-  replace(from, from + selectionLength(), inserted);
+  edit_to(replaced(state_of(*this), from, from + selectionLength(), inserted, maxLength()), run);
 }
 
 // Characters [from, to) replaced with as much of `inserted` as the maximum
 // length leaves room for, as Qt inserts, the cursor after them.
-void TextBox::replace(int from, int to, const QString& inserted) {
-  State before = state();
-  const int room = maxLength() - (static_cast<int>(before.text.size()) - (to - from));
+TextBox::State TextBox::replaced(const State& state, int from, int to, const QString& inserted,
+                                 int max_length) {
+  const int room = max_length - (static_cast<int>(state.text.size()) - (to - from));
   const QString kept = inserted.left(std::max(room, 0));
   const int cursor = from + static_cast<int>(kept.size());
-  show({QString(before.text).replace(from, to - from, kept), cursor, cursor});
-  undo_step_begins(std::move(before));
-  run_ = Run::None;
+  return {QString(state.text).replace(from, to - from, kept), cursor, cursor};
+}
+
+void TextBox::edit_to(const State& after, Run run) { edit_to(after, run, state_of(*this)); }
+
+void TextBox::edit_to(const State& after, Run run, State undone) {
+  show(after);
+  undo_step_begins(std::move(undone));
+  run_ = run;
+  run_cursor_ = cursorPosition();
   emit textEdited(text());
 }
 
-// Qt's own edit, whose undo is kept here; consecutive typed characters, or
-// deleted ones, make one step.
+// Qt's own edit, whose undo is kept here, joined to the step before as Qt
+// joins its own.
 template <typename QtEdit>
 void TextBox::let_qt_edit(QtEdit&& edit) {
-  State before = state();
+  State before = state_of(*this);
   {
     const QScopedValueRollback<bool> editing(editing_, true);
     edit();
@@ -220,14 +258,16 @@ void TextBox::let_qt_edit(QtEdit&& edit) {
   const QString after = text();
   if (after.isSharedWith(before.text) || after == before.text) return;
   const auto change = after.size() - before.text.size();
-  const Run run = change > 0 ? Run::Typing : Run::Erasing;
-  const bool continues = run == run_ && can_undo() && before.cursor == run_cursor_ &&
-                         before.anchor == before.cursor;
+  const Run run = change > 0                             ? Run::Typing
+                  : cursorPosition() < before.cursor ? Run::Backspacing
+                                                         : Run::Deleting;
+  const bool continues = can_undo() && (run == run_ || run_ == Run::AfterRemoval) &&
+                         before.cursor == run_cursor_ && before.anchor == before.cursor;
   qt_history_ += static_cast<int>(std::abs(change)) + std::abs(before.anchor - before.cursor) + 2;
   if (!continues) undo_step_begins(std::move(before));
   run_ = run;
   run_cursor_ = cursorPosition();
-  if (qt_history_ > kQtHistoryLimit && !composing_) show(state());  // setText empties it
+  if (qt_history_ > kQtHistoryLimit && !composing_) show(state_of(*this));  // setText empties it
 }
 
 void TextBox::undo_step_begins(State before) {
@@ -240,25 +280,30 @@ void TextBox::undo_step_begins(State before) {
   }
 }
 
-TextBox::State TextBox::state() const {
-  const int cursor = cursorPosition();
-  if (!hasSelectedText()) return {text(), cursor, cursor};
-  return {text(), cursor, cursor == selectionStart() ? selectionEnd() : selectionStart()};
+TextBox::State TextBox::state_of(const QLineEdit& edit) {
+  const int cursor = edit.cursorPosition();
+  if (!edit.hasSelectedText()) return {edit.text(), cursor, cursor};
+  const int start = edit.selectionStart();
+  return {edit.text(), cursor, cursor == start ? edit.selectionEnd() : start};
+}
+
+void TextBox::show_on(QLineEdit& edit, const State& state) {
+  edit.setText(state.text);
+  if (state.anchor == state.cursor) {
+    edit.setCursorPosition(state.cursor);
+  } else {
+    edit.setSelection(state.anchor, state.cursor - state.anchor);
+  }
 }
 
 void TextBox::show(const State& state) {
   const QScopedValueRollback<bool> editing(editing_, true);
-  setText(state.text);
+  show_on(*this, state);
   qt_history_ = 0;
-  if (state.anchor == state.cursor) {
-    setCursorPosition(state.cursor);
-  } else {
-    setSelection(state.anchor, state.cursor - state.anchor);
-  }
 }
 
 void TextBox::swap_with_other_state() {
-  State now = state();
+  State now = state_of(*this);
   show(*other_state_);
   other_state_ = std::move(now);
   run_ = Run::None;

@@ -41,19 +41,26 @@ class TextBox final : public QLineEdit {
     int cursor = 0;
     int anchor = 0;
   };
-  enum class Run { None, Typing, Erasing };
+  // What a following small edit of Qt's joins in one step to undo, as Qt
+  // joins them: a removed selection, then typed or deleted characters.
+  enum class Run { None, AfterRemoval, Typing, Backspacing, Deleting };
+
+  static State state_of(const QLineEdit& edit);
+  static void show_on(QLineEdit& edit, const State& state);
 
   bool edit_for_key(const QKeyEvent& event);
+  bool edit_as_qt_does(const QKeyEvent& event);
   void paste(QClipboard::Mode mode);
   void cut();
-  bool remove_selection();
-  void replace_selection(const QString& inserted);
-  void replace(int from, int to, const QString& inserted);
+  void remove_selection(Run run);
+  void replace_selection(const QString& inserted, Run run);
+  static State replaced(const State& state, int from, int to, const QString& inserted,
+                        int max_length);
+  void edit_to(const State& after, Run run);
+  void edit_to(const State& after, Run run, State undone);
   template <typename QtEdit>
   void let_qt_edit(QtEdit&& edit);
   void undo_step_begins(State before);
-
-  State state() const;
   void show(const State& state);
   void swap_with_other_state();
   void forget_edits();
@@ -61,7 +68,6 @@ class TextBox final : public QLineEdit {
   // The state an undo or a redo goes back to.
   std::optional<State> other_state_;
   bool other_state_is_earlier_ = true;
-  // Consecutive typed characters, or Backspaces, are one edit to undo.
   Run run_ = Run::None;
   int run_cursor_ = 0;
   // About as many characters as Qt's own history holds.
