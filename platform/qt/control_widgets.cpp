@@ -171,7 +171,7 @@ QWidget* ControlWidgets::make_control(const ControlSpec& spec) {
 QComboBox* ControlWidgets::make_combo() {
   auto* combo = new Selector(&window_);
   combo->setEditable(true);
-  combo->setLineEdit(new TextBox(combo));  // after setEditable, which readies the rest
+  combo->setLineEdit(new TextBox(combo));       // after setEditable, which readies the rest
   combo->setInsertPolicy(QComboBox::NoInsert);  // typed text never joins the list
   combo->setCompleter(nullptr);                 // nor completes to an item
   combo->setMaxVisibleItems(static_cast<int>(kDirectorySize));

@@ -130,7 +130,7 @@ bool TextBox::edit_for_key(const QKeyEvent& event) {
 bool TextBox::edit_as_qt_does(const QKeyEvent& event) {
   QLineEdit probe;
   probe.setMaxLength(maxLength());
-  show_on(probe, state_of(*this));
+  display_on(probe, state_of(*this));
   send_key(probe, event);
   const State made = state_of(probe);
   if (made.text == text()) return false;  // nothing deleted: Qt's to handle
@@ -239,7 +239,7 @@ TextBox::State TextBox::replaced(const State& state, int from, int to, const QSt
 void TextBox::edit_to(const State& after, Run run) { edit_to(after, run, state_of(*this)); }
 
 void TextBox::edit_to(const State& after, Run run, State undone) {
-  show(after);
+  display(after);
   undo_step_begins(std::move(undone));
   run_ = run;
   run_cursor_ = cursorPosition();
@@ -258,16 +258,16 @@ void TextBox::let_qt_edit(QtEdit&& edit) {
   const QString after = text();
   if (after.isSharedWith(before.text) || after == before.text) return;
   const auto change = after.size() - before.text.size();
-  const Run run = change > 0                             ? Run::Typing
+  const Run run = change > 0                         ? Run::Typing
                   : cursorPosition() < before.cursor ? Run::Backspacing
-                                                         : Run::Deleting;
+                                                     : Run::Deleting;
   const bool continues = can_undo() && (run == run_ || run_ == Run::AfterRemoval) &&
                          before.cursor == run_cursor_ && before.anchor == before.cursor;
   qt_history_ += static_cast<int>(std::abs(change)) + std::abs(before.anchor - before.cursor) + 2;
   if (!continues) undo_step_begins(std::move(before));
   run_ = run;
   run_cursor_ = cursorPosition();
-  if (qt_history_ > kQtHistoryLimit && !composing_) show(state_of(*this));  // setText empties it
+  if (qt_history_ > kQtHistoryLimit && !composing_) display(state_of(*this));  // setText empties it
 }
 
 void TextBox::undo_step_begins(State before) {
@@ -287,7 +287,7 @@ TextBox::State TextBox::state_of(const QLineEdit& edit) {
   return {edit.text(), cursor, cursor == start ? edit.selectionEnd() : start};
 }
 
-void TextBox::show_on(QLineEdit& edit, const State& state) {
+void TextBox::display_on(QLineEdit& edit, const State& state) {
   edit.setText(state.text);
   if (state.anchor == state.cursor) {
     edit.setCursorPosition(state.cursor);
@@ -296,15 +296,15 @@ void TextBox::show_on(QLineEdit& edit, const State& state) {
   }
 }
 
-void TextBox::show(const State& state) {
+void TextBox::display(const State& state) {
   const QScopedValueRollback<bool> editing(editing_, true);
-  show_on(*this, state);
+  display_on(*this, state);
   qt_history_ = 0;
 }
 
 void TextBox::swap_with_other_state() {
   State now = state_of(*this);
-  show(*other_state_);
+  display(*other_state_);
   other_state_ = std::move(now);
   run_ = Run::None;
   emit textEdited(text());

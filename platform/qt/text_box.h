@@ -46,7 +46,7 @@ class TextBox final : public QLineEdit {
   enum class Run { None, AfterRemoval, Typing, Backspacing, Deleting };
 
   static State state_of(const QLineEdit& edit);
-  static void show_on(QLineEdit& edit, const State& state);
+  static void display_on(QLineEdit& edit, const State& state);
 
   bool edit_for_key(const QKeyEvent& event);
   bool edit_as_qt_does(const QKeyEvent& event);
@@ -61,7 +61,7 @@ class TextBox final : public QLineEdit {
   template <typename QtEdit>
   void let_qt_edit(QtEdit&& edit);
   void undo_step_begins(State before);
-  void show(const State& state);
+  void display(const State& state);
   void swap_with_other_state();
   void forget_edits();
 

@@ -1,9 +1,8 @@
 // The real Qt window, driven through real input events on the offscreen platform.
 #include "platform/qt/zumi_window.h"
 
-#include <xcb/xcb.h>
-
 #include <malloc.h>
+#include <xcb/xcb.h>
 
 #include <QAbstractItemView>
 #include <QAccessible>
@@ -763,10 +762,10 @@ namespace {
 
 // What a user sees of a text box: its text, cursor and selection.
 QString seen(const QLineEdit* edit) {
-  const QString text = edit->text().size() > 40
-                           ? QStringLiteral("%1... (%2 characters)").arg(edit->text().left(30))
-                                 .arg(edit->text().size())
-                           : edit->text();
+  const QString text = edit->text().size() > 40 ? QStringLiteral("%1... (%2 characters)")
+                                                      .arg(edit->text().left(30))
+                                                      .arg(edit->text().size())
+                                                : edit->text();
   return QStringLiteral("\"%1\", cursor %2, selected %3+%4")
       .arg(text)
       .arg(edit->cursorPosition())
@@ -889,22 +888,24 @@ void ZumiWindowTest::editsAsQtMakesThemWithOneUndo_data() {
     int start;
     int length;
   };
-  for (const Row& row : {Row{"typed", 11, 0}, Row{"typed", 3, 4}, Row{"typed, then Backspace", 11, 0},
-                         Row{"Backspace thrice", 11, 0}, Row{"Backspace thrice", 3, 4},
-                         Row{"Delete", 0, 0}, Row{"Delete", 3, 4}, Row{"Ctrl+Backspace", 11, 0},
-                         Row{"Ctrl+Backspace", 11, -4}, Row{"Ctrl+Delete", 0, 0},
-                         Row{"Ctrl+K", 4, 0}, Row{"Ctrl+U", 4, 0}, Row{"Ctrl+X", 3, 4},
-                         Row{"Shift+Delete", 7, -4}, Row{"Ctrl+V", 11, 0}, Row{"Ctrl+V", 0, 11},
-                         Row{"Shift+Insert", 3, 4}, Row{"middle click", 5, 0},
-                         Row{"dropped", 11, 0}}) {
+  for (const Row& row :
+       {Row{"typed", 11, 0}, Row{"typed", 3, 4}, Row{"typed, then Backspace", 11, 0},
+        Row{"Backspace thrice", 11, 0}, Row{"Backspace thrice", 3, 4}, Row{"Delete", 0, 0},
+        Row{"Delete", 3, 4}, Row{"Ctrl+Backspace", 11, 0}, Row{"Ctrl+Backspace", 11, -4},
+        Row{"Ctrl+Delete", 0, 0}, Row{"Ctrl+K", 4, 0}, Row{"Ctrl+U", 4, 0}, Row{"Ctrl+X", 3, 4},
+        Row{"Shift+Delete", 7, -4}, Row{"Ctrl+V", 11, 0}, Row{"Ctrl+V", 0, 11},
+        Row{"Shift+Insert", 3, 4}, Row{"middle click", 5, 0}, Row{"dropped", 11, 0}}) {
     for (ControlId field : {ControlId::RX, ControlId::Combo1}) {
-      QTest::addRow("%s, %s at %d%+d", zumiras::control_spec(field).name.data(), row.how,
-                    row.start, row.length)
+      QTest::addRow("%s, %s at %d%+d", zumiras::control_spec(field).name.data(), row.how, row.start,
+                    row.length)
           << field << QString(row.how) << row.start << row.length << pasted << "Ctrl+Z";
     }
   }
   QTest::newRow("RX, input method") << ControlId::RX << "input method" << 3 << 4
-                                    << QString::fromUtf8("\xC3\xB1" "and\xC3\xBA") << "Ctrl+Z";
+                                    << QString::fromUtf8(
+                                           "\xC3\xB1"
+                                           "and\xC3\xBA")
+                                    << "Ctrl+Z";
   QTest::newRow("RX, input method, long")
       << ControlId::RX << "input method" << 3 << 4 << long_commit << "Ctrl+Z";
   QTest::newRow("Combo1, input method, long")
