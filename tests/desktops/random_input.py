@@ -325,9 +325,14 @@ def still_resident_mib(program):
     return desktop.wait_until(still, "the program's resident memory keeping still", 60)
 
 
-def pastes_over_rx_keep_memory(program, clipboard):
+def built_with_address_sanitizer(path):
+    return b"__asan_init" in Path(path).read_bytes()
+
+
+def pastes_over_rx_keep_memory(program, clipboard, measured):
     """Pastes the line over the whole of RX, again and again, and compares the
-    program's resident memory after the first paste and after the last."""
+    program's resident memory after the first paste and after the last, when
+    `measured`."""
     clipboard.fill()
     x, y, width, height = RX
     run(["xdotool", "key", "Escape", "Escape"])  # what the input left open
@@ -342,7 +347,12 @@ def pastes_over_rx_keep_memory(program, clipboard):
         desktop.wait_until(
             lambda: program.controls[SHOWN_FIELDS[0]].queryText().characterCount == PASTED_BYTES,
             "RX holding the pasted line")
-        after.append(still_resident_mib(program))
+        if measured:
+            after.append(still_resident_mib(program))
+    if not measured:
+        print(f"ok: {PASTES_OVER_RX} pastes over RX, their memory not measured: the address"
+              " sanitizer's allocator holds freed memory back")
+        return
     growth = after[-1] - after[0]
     readings = ", ".join(f"{mib:.1f}" for mib in after)
     if growth > RSS_GROWTH_BOUND_MIB:
@@ -405,7 +415,7 @@ def main(path, logs, count):
               f" {len(session.ends)} times, each with status 0 and no output"
               f" (after events {session.ends})")
         program = session.program
-        pastes_over_rx_keep_memory(program, clipboard)
+        pastes_over_rx_keep_memory(program, clipboard, not built_with_address_sanitizer(path))
         pick(program, place, texts)
         for name, rect in (("Fecha", FECHA), ("Hora", HORA)):
             print(f"ok: {name} typed into showed the clock again"
