@@ -882,7 +882,7 @@ void ZumiWindowTest::editsAsQtMakesThemWithOneUndo_data() {
   QTest::addColumn<int>("selectionStart");  // and the cursor there when nothing is selected
   QTest::addColumn<int>("selectionLength");
   QTest::addColumn<QString>("payload");
-  QTest::addColumn<QString>("undo");  // the key or the menu entry
+  QTest::addColumn<bool>("fromTheMenu");  // undone and redone there, else by keys
   const QString pasted = QStringLiteral("PEGADO");
   const QString long_commit(100, QChar(0xF1));
   struct Row {
@@ -900,24 +900,23 @@ void ZumiWindowTest::editsAsQtMakesThemWithOneUndo_data() {
     for (ControlId field : {ControlId::RX, ControlId::Combo1}) {
       QTest::addRow("%s, %s at %d%+d", zumiras::control_spec(field).name.data(), row.how, row.start,
                     row.length)
-          << field << QString(row.how) << row.start << row.length << pasted << "Ctrl+Z";
+          << field << QString(row.how) << row.start << row.length << pasted << false;
     }
   }
   QTest::newRow("RX, input method") << ControlId::RX << "input method" << 3 << 4
                                     << QString::fromUtf8(
                                            "\xC3\xB1"
                                            "and\xC3\xBA")
-                                    << "Ctrl+Z";
+                                    << false;
   QTest::newRow("RX, input method, long")
-      << ControlId::RX << "input method" << 3 << 4 << long_commit << "Ctrl+Z";
+      << ControlId::RX << "input method" << 3 << 4 << long_commit << false;
   QTest::newRow("Combo1, input method, long")
-      << ControlId::Combo1 << "input method" << 0 << 0 << long_commit << "Ctrl+Z";
+      << ControlId::Combo1 << "input method" << 0 << 0 << long_commit << false;
   for (const char* how : {"menu Cut", "menu Paste", "menu Delete"}) {
-    QTest::addRow("RX, %s", how) << ControlId::RX << QString(how) << 3 << 4 << pasted
-                                 << "menu Undo";
+    QTest::addRow("RX, %s", how) << ControlId::RX << QString(how) << 3 << 4 << pasted << true;
   }
-  QTest::newRow("RX, typed, undone from the menu")
-      << ControlId::RX << "typed" << 11 << 0 << pasted << "menu Undo";
+  QTest::newRow("RX, typed, undone and redone from the menu")
+      << ControlId::RX << "typed" << 11 << 0 << pasted << true;
 }
 
 void ZumiWindowTest::editsAsQtMakesThemWithOneUndo() {
@@ -926,7 +925,7 @@ void ZumiWindowTest::editsAsQtMakesThemWithOneUndo() {
   QFETCH(int, selectionStart);
   QFETCH(int, selectionLength);
   QFETCH(QString, payload);
-  QFETCH(QString, undo);
+  QFETCH(bool, fromTheMenu);
   showAndActivate();
   QLineEdit* ours = field == ControlId::Combo1 ? combo()->lineEdit() : get<QLineEdit>(field);
   QLineEdit qts;  // Qt's own, beside the window, of the same size and font
@@ -955,15 +954,19 @@ void ZumiWindowTest::editsAsQtMakesThemWithOneUndo() {
   QCOMPARE(clipboards.back(), clipboards.front());  // what a cut took
   const QString edited = seen(ours);
   for (QLineEdit* edit : {&qts, ours}) {
-    if (undo == "Ctrl+Z") {
-      QTest::keyClick(edit, Qt::Key_Z, Qt::ControlModifier);
-    } else {
+    if (fromTheMenu) {
       pickFromMenu(edit, "&Undo");
+    } else {
+      QTest::keyClick(edit, Qt::Key_Z, Qt::ControlModifier);
     }
   }
   QCOMPARE(seen(ours), seen(&qts));
   for (QLineEdit* edit : {&qts, ours}) {
-    QTest::keyClick(edit, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    if (fromTheMenu) {
+      pickFromMenu(edit, "&Redo");
+    } else {
+      QTest::keyClick(edit, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    }
   }
   QCOMPARE(seen(ours), seen(&qts));
   QCOMPARE(seen(ours), edited);
