@@ -14,6 +14,7 @@
 
 #include "directory/directory.h"
 #include "platform/qt/classic_style.h"
+#include "platform/qt/text_box.h"
 
 namespace zumiras {
 namespace {
@@ -81,7 +82,7 @@ class Selector final : public QComboBox {
 QWidget* make_widget(const ControlSpec& spec, QWidget* parent) {
   switch (spec.kind) {
     case ControlKind::TextBox: {
-      auto* edit = new QLineEdit(parent);
+      auto* edit = new TextBox(parent);
       edit->setAlignment(Qt::AlignCenter);
       edit->setMaxLength(std::numeric_limits<int>::max());  // no length limit
       return edit;
@@ -170,6 +171,7 @@ QWidget* ControlWidgets::make_control(const ControlSpec& spec) {
 QComboBox* ControlWidgets::make_combo() {
   auto* combo = new Selector(&window_);
   combo->setEditable(true);
+  combo->setLineEdit(new TextBox(combo));       // after setEditable, which readies the rest
   combo->setInsertPolicy(QComboBox::NoInsert);  // typed text never joins the list
   combo->setCompleter(nullptr);                 // nor completes to an item
   combo->setMaxVisibleItems(static_cast<int>(kDirectorySize));

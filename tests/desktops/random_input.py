@@ -6,9 +6,10 @@ Keys, clicks of all three buttons anywhere in the window, wheel turns over the
 selector and pastes of a 1 MiB line, drawn from a seeded generator: the same
 seed sends the same input. A click on "Salir" or on the close box may end the
 program, and it is started again; nothing else may end it, every end has
-status 0 and the program writes nothing on its output. Afterwards a pick shows
-its entry's five texts, and Fecha and Hora show the time again once typed
-into.
+status 0 and the program writes nothing on its output. Afterwards ten pastes
+of the line over the whole of RX leave the program's memory as the first left
+it, a pick shows its entry's five texts, and Fecha and Hora show the time again
+once typed into.
     random_input.py PROGRAM LOG_FOLDER EVENTS
 ZUMIRAS_RANDOM_INPUT_SEED replays another seed.
 """
@@ -28,8 +29,16 @@ from desktop import Failure  # noqa: E402
 DEFAULT_SEED = 20261226
 PASTED_BYTES = 1 << 20
 
+# Pastes of the line over the whole of RX after the random input: the
+# program's resident memory after the last, once it keeps still, is within
+# RSS_GROWTH_BOUND_MIB of that after the first. Qt's line edit kept 16 bytes for
+# each character pasted or pasted over, 33 MB more with every paste.
+PASTES_OVER_RX = 10
+RSS_GROWTH_BOUND_MIB = 32
+
 # In the window's own pixels: x, y, width, height.
 CLIENT = (0, 0, 337, 155)
+RX = (112, 32, 217, 19)
 SELECTOR = (8, 8, 97, 21)
 SALIR = (24, 128, 65, 17)
 FECHA = (112, 8, 105, 19)
@@ -297,6 +306,61 @@ def pick(program, place, texts):
     print(f"ok: the pick shows {texts}")
 
 
+def resident_mib(pid):
+    for line in Path(f"/proc/{pid}/status").read_text().splitlines():
+        if line.startswith("VmRSS:"):
+            return int(line.split()[1]) / 1024
+    raise Failure(f"no VmRSS for process {pid}")
+
+
+def still_resident_mib(program):
+    """The program's resident memory once it has not changed for a second."""
+    reading = {"mib": None, "since": 0.0}
+
+    def still():
+        mib, now = resident_mib(program.process.pid), time.monotonic()
+        if mib != reading["mib"]:
+            reading.update(mib=mib, since=now)
+        return now - reading["since"] >= 1.0 and mib
+    return desktop.wait_until(still, "the program's resident memory keeping still", 60)
+
+
+def built_with_address_sanitizer(path):
+    return b"__asan_init" in Path(path).read_bytes()
+
+
+def pastes_over_rx_keep_memory(program, clipboard, measured):
+    """Pastes the line over the whole of RX, again and again, and compares the
+    program's resident memory after the first paste and after the last, when
+    `measured`."""
+    clipboard.fill()
+    x, y, width, height = RX
+    run(["xdotool", "key", "Escape", "Escape"])  # what the input left open
+    run(["xdotool", "mousemove", "--sync", *map(str, program.on_screen((x + width // 2,
+                                                                        y + height // 2))),
+         "click", "1"])
+    desktop.wait_until(lambda: program.focused_control() == SHOWN_FIELDS[0], "RX taking the focus")
+    after = []
+    for _ in range(PASTES_OVER_RX):
+        run(["xdotool", "key", "ctrl+a", "ctrl+v"])
+        program.ended()
+        desktop.wait_until(
+            lambda: program.controls[SHOWN_FIELDS[0]].queryText().characterCount == PASTED_BYTES,
+            "RX holding the pasted line")
+        if measured:
+            after.append(still_resident_mib(program))
+    if not measured:
+        print(f"ok: {PASTES_OVER_RX} pastes over RX, their memory not measured: the address"
+              " sanitizer's allocator holds freed memory back")
+        return
+    growth = after[-1] - after[0]
+    readings = ", ".join(f"{mib:.1f}" for mib in after)
+    if growth > RSS_GROWTH_BOUND_MIB:
+        raise Failure(f"{PASTES_OVER_RX} pastes over RX: resident memory {readings} MiB, growing"
+                      f" {growth:.1f} MiB, more than {RSS_GROWTH_BOUND_MIB} MiB")
+    print(f"ok: {PASTES_OVER_RX} pastes over RX left the resident memory at {readings} MiB")
+
+
 def shortened(text):
     """A text as a failure quotes it: a pasted line is cut short."""
     return text if text is None or len(text) < 80 else f"{text[:60]}... ({len(text)} characters)"
@@ -351,6 +415,7 @@ def main(path, logs, count):
               f" {len(session.ends)} times, each with status 0 and no output"
               f" (after events {session.ends})")
         program = session.program
+        pastes_over_rx_keep_memory(program, clipboard, not built_with_address_sanitizer(path))
         pick(program, place, texts)
         for name, rect in (("Fecha", FECHA), ("Hora", HORA)):
             print(f"ok: {name} typed into showed the clock again"

@@ -1,6 +1,7 @@
 // The real Qt window, driven through real input events on the offscreen platform.
 #include "platform/qt/zumi_window.h"
 
+#include <malloc.h>
 #include <xcb/xcb.h>
 
 #include <QAbstractItemView>
@@ -11,6 +12,8 @@
 #include <QFontInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScreen>
@@ -22,6 +25,12 @@
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
+
+#if defined(__SANITIZE_ADDRESS__)
+// The sanitizer's allocator, which mallinfo2 does not see into (GCC installs
+// no header for it).
+extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
+#endif
 
 #include "directory/directory.h"
 
@@ -132,6 +141,10 @@ class ZumiWindowTest : public QObject {
   void iconIsShown();
   void textChangedByOthersIsReplacedAtTheNextTick_data();
   void textChangedByOthersIsReplacedAtTheNextTick();
+  void editsAsQtMakesThemWithOneUndo_data();
+  void editsAsQtMakesThemWithOneUndo();
+  void memoryFollowsTheTextNotTheEdits_data();
+  void memoryFollowsTheTextNotTheEdits();
 
  private:
   template <typename Widget>
@@ -745,6 +758,268 @@ void ZumiWindowTest::textChangedByOthersIsReplacedAtTheNextTick() {
   const QRegularExpression clock_text(field == ControlId::Hora ? "^\\d\\d:\\d\\d:\\d\\d$"
                                                                : "^\\d\\d/\\d\\d/\\d\\d$");
   QTRY_VERIFY2(clock_text.match(edit->text()).hasMatch(), qPrintable(edit->text()));
+}
+
+namespace {
+
+// What a user sees of a text box: its text, cursor and selection.
+QString seen(const QLineEdit* edit) {
+  const QString text = edit->text().size() > 40 ? QStringLiteral("%1... (%2 characters)")
+                                                      .arg(edit->text().left(30))
+                                                      .arg(edit->text().size())
+                                                : edit->text();
+  return QStringLiteral("\"%1\", cursor %2, selected %3+%4")
+      .arg(text)
+      .arg(edit->cursorPosition())
+      .arg(edit->selectionStart())
+      .arg(edit->selectionLength());
+}
+
+// Opens a text box's menu as a right click does and picks the entry that Qt
+// calls `entry`.
+void pickFromMenu(QLineEdit* edit, const char* entry) {
+  const QPoint inside(2, edit->height() / 2);
+  QContextMenuEvent event(QContextMenuEvent::Mouse, inside, edit->mapToGlobal(inside));
+  QApplication::sendEvent(edit, &event);
+  QMenu* menu = nullptr;
+  QTRY_VERIFY2((menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) != nullptr,
+               "the text box's menu opening");
+  const QString name = QCoreApplication::translate("QLineEdit", entry);
+  const QList<QAction*> actions = menu->actions();
+  const auto action = std::find_if(actions.begin(), actions.end(), [&](const QAction* action) {
+    return action->text().section('\t', 0, 0) == name;
+  });
+  QVERIFY2(action != actions.end() && (*action)->isEnabled(),
+           qPrintable(name + " in the menu, enabled"));
+  menu->close();
+  (*action)->trigger();
+}
+
+// The edits a user makes, by the keys, buttons and menu entries that make them;
+// `payload` is what a paste, a drop or an input method brings.
+void makeEdit(QLineEdit* edit, const QString& how, const QString& payload) {
+  QClipboard* clipboard = QGuiApplication::clipboard();
+  const QPoint left_edge(2, edit->height() / 2);
+  if (how == "typed") {
+    type(edit, "abc");
+  } else if (how == "typed, then Backspace") {
+    type(edit, "ab");
+    QTest::keyClick(edit, Qt::Key_Backspace);
+  } else if (how == "Backspace thrice") {
+    for (int i = 0; i < 3; ++i) QTest::keyClick(edit, Qt::Key_Backspace);
+  } else if (how == "Delete") {
+    QTest::keyClick(edit, Qt::Key_Delete);
+  } else if (how == "Ctrl+Backspace") {
+    QTest::keyClick(edit, Qt::Key_Backspace, Qt::ControlModifier);
+  } else if (how == "Ctrl+Delete") {
+    QTest::keyClick(edit, Qt::Key_Delete, Qt::ControlModifier);
+  } else if (how == "Ctrl+K") {
+    QTest::keyClick(edit, Qt::Key_K, Qt::ControlModifier);
+  } else if (how == "Ctrl+U") {
+    QTest::keyClick(edit, Qt::Key_U, Qt::ControlModifier);
+  } else if (how == "Ctrl+X") {
+    QTest::keyClick(edit, Qt::Key_X, Qt::ControlModifier);
+  } else if (how == "Shift+Delete") {
+    QTest::keyClick(edit, Qt::Key_Delete, Qt::ShiftModifier);
+  } else if (how == "Ctrl+V") {
+    clipboard->setText(payload);
+    QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+  } else if (how == "Shift+Insert") {
+    clipboard->setText(payload);
+    QTest::keyClick(edit, Qt::Key_Insert, Qt::ShiftModifier);
+  } else if (how == "typed over, then Ctrl+V") {
+    type(edit, "x");
+    edit->selectAll();
+    clipboard->setText(payload);
+    QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+  } else if (how == "menu Cut") {
+    pickFromMenu(edit, "Cu&t");
+  } else if (how == "menu Paste") {
+    clipboard->setText(payload);
+    pickFromMenu(edit, "&Paste");
+  } else if (how == "menu Delete") {
+    pickFromMenu(edit, "Delete");
+  } else if (how == "middle click") {
+    clipboard->setText(payload, QClipboard::Selection);
+    QTest::mouseClick(edit, Qt::MiddleButton, {}, left_edge);
+  } else if (how == "dropped") {
+    QMimeData dragged;
+    dragged.setText(payload);
+    QDragEnterEvent enter(left_edge, Qt::CopyAction, &dragged, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(edit, &enter);
+    QDropEvent drop(left_edge, Qt::CopyAction, &dragged, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(edit, &drop);
+  } else if (how == "input method") {
+    QInputMethodEvent commit;
+    commit.setCommitString(payload);
+    QApplication::sendEvent(edit, &commit);
+  } else {
+    QFAIL(qPrintable("no edit " + how));
+  }
+}
+
+double mebibytes(std::size_t bytes, std::size_t less) {
+  return (double(bytes) - double(less)) / (1 << 20);
+}
+
+// Bytes the heap holds, as the allocator counts them.
+std::size_t heapInUse() {
+#if defined(__SANITIZE_ADDRESS__)
+  return __sanitizer_get_current_allocated_bytes();
+#else
+  const struct mallinfo2 heap = mallinfo2();
+  return heap.uordblks + heap.hblkhd;
+#endif
+}
+
+}  // namespace
+
+// Each edit, its undo and its redo leave a text box as Qt's own line edit
+// leaves it, undo taking back the whole edit (a run of typed characters too).
+void ZumiWindowTest::editsAsQtMakesThemWithOneUndo_data() {
+  QTest::addColumn<ControlId>("field");
+  QTest::addColumn<QString>("how");
+  QTest::addColumn<int>("selectionStart");  // and the cursor there when nothing is selected
+  QTest::addColumn<int>("selectionLength");
+  QTest::addColumn<QString>("payload");
+  QTest::addColumn<bool>("fromTheMenu");  // undone and redone there, else by keys
+  const QString pasted = QStringLiteral("PEGADO");
+  const QString long_commit(100, QChar(0xF1));
+  struct Row {
+    const char* how;
+    int start;
+    int length;
+  };
+  for (const Row& row :
+       {Row{"typed", 11, 0}, Row{"typed", 3, 4}, Row{"typed, then Backspace", 11, 0},
+        Row{"Backspace thrice", 11, 0}, Row{"Backspace thrice", 3, 4}, Row{"Delete", 0, 0},
+        Row{"Delete", 3, 4}, Row{"Ctrl+Backspace", 11, 0}, Row{"Ctrl+Backspace", 11, -4},
+        Row{"Ctrl+Delete", 0, 0}, Row{"Ctrl+K", 4, 0}, Row{"Ctrl+U", 4, 0}, Row{"Ctrl+X", 3, 4},
+        Row{"Shift+Delete", 7, -4}, Row{"Ctrl+V", 11, 0}, Row{"Ctrl+V", 0, 11},
+        Row{"Shift+Insert", 3, 4}, Row{"middle click", 5, 0}, Row{"dropped", 11, 0}}) {
+    for (ControlId field : {ControlId::RX, ControlId::Combo1}) {
+      QTest::addRow("%s, %s at %d%+d", zumiras::control_spec(field).name.data(), row.how, row.start,
+                    row.length)
+          << field << QString(row.how) << row.start << row.length << pasted << false;
+    }
+  }
+  QTest::newRow("RX, input method") << ControlId::RX << "input method" << 3 << 4
+                                    << QString::fromUtf8(
+                                           "\xC3\xB1"
+                                           "and\xC3\xBA")
+                                    << false;
+  QTest::newRow("RX, input method, long")
+      << ControlId::RX << "input method" << 3 << 4 << long_commit << false;
+  QTest::newRow("Combo1, input method, long")
+      << ControlId::Combo1 << "input method" << 0 << 0 << long_commit << false;
+  for (const char* how : {"menu Cut", "menu Paste", "menu Delete"}) {
+    QTest::addRow("RX, %s", how) << ControlId::RX << QString(how) << 3 << 4 << pasted << true;
+  }
+  QTest::newRow("RX, typed, undone and redone from the menu")
+      << ControlId::RX << "typed" << 11 << 0 << pasted << true;
+}
+
+void ZumiWindowTest::editsAsQtMakesThemWithOneUndo() {
+  QFETCH(ControlId, field);
+  QFETCH(QString, how);
+  QFETCH(int, selectionStart);
+  QFETCH(int, selectionLength);
+  QFETCH(QString, payload);
+  QFETCH(bool, fromTheMenu);
+  showAndActivate();
+  QLineEdit* ours = field == ControlId::Combo1 ? combo()->lineEdit() : get<QLineEdit>(field);
+  QLineEdit qts;  // Qt's own, beside the window, of the same size and font
+  qts.setMaxLength(ours->maxLength());
+  qts.setFont(ours->font());
+  qts.setAlignment(ours->alignment());
+  qts.setFrame(ours->hasFrame());
+  qts.resize(ours->size());
+  qts.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&qts));
+  QClipboard* clipboard = QGuiApplication::clipboard();
+  QStringList clipboards;
+  for (QLineEdit* edit : {&qts, ours}) {
+    edit->setText("146.760 Mhz");
+    edit->setFocus();
+    if (selectionLength == 0) {
+      edit->setCursorPosition(selectionStart);
+    } else {
+      edit->setSelection(selectionStart, selectionLength);
+    }
+    clipboard->setText("antes");
+    makeEdit(edit, how, payload);
+    clipboards << clipboard->text();
+  }
+  QCOMPARE(seen(ours), seen(&qts));
+  QCOMPARE(clipboards.back(), clipboards.front());  // what a cut took
+  const QString edited = seen(ours);
+  for (QLineEdit* edit : {&qts, ours}) {
+    if (fromTheMenu) {
+      pickFromMenu(edit, "&Undo");
+    } else {
+      QTest::keyClick(edit, Qt::Key_Z, Qt::ControlModifier);
+    }
+  }
+  QCOMPARE(seen(ours), seen(&qts));
+  for (QLineEdit* edit : {&qts, ours}) {
+    if (fromTheMenu) {
+      pickFromMenu(edit, "&Redo");
+    } else {
+      QTest::keyClick(edit, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    }
+  }
+  QCOMPARE(seen(ours), seen(&qts));
+  QCOMPARE(seen(ours), edited);
+}
+
+// A line of 1 MiB pasted, dropped or committed over the whole text again and
+// again, taken back and put back each time: the heap holds the text and the
+// one it would undo to, however many times; once the program writes the field,
+// not even those. Qt's line edit kept 16 bytes for each character inserted or
+// removed.
+void ZumiWindowTest::memoryFollowsTheTextNotTheEdits_data() {
+  QTest::addColumn<ControlId>("field");
+  QTest::addColumn<QString>("how");
+  for (const char* how : {"Ctrl+V", "Shift+Insert", "menu Paste", "typed over, then Ctrl+V",
+                          "dropped", "input method", "middle click"}) {
+    QTest::addRow("RX, %s", how) << ControlId::RX << QString(how);
+  }
+  QTest::newRow("Combo1, Ctrl+V") << ControlId::Combo1 << "Ctrl+V";
+  QTest::newRow("Combo1, input method") << ControlId::Combo1 << "input method";
+}
+
+void ZumiWindowTest::memoryFollowsTheTextNotTheEdits() {
+  QFETCH(ControlId, field);
+  QFETCH(QString, how);
+  if (how == "middle click" && !QGuiApplication::clipboard()->supportsSelection()) {
+    QSKIP("no X selection on this platform");
+  }
+  constexpr std::size_t kSlack = 2 << 20;
+  showAndActivate();
+  QLineEdit* edit = field == ControlId::Combo1 ? combo()->lineEdit() : get<QLineEdit>(field);
+  edit->setFocus();
+  const QString line(1 << 20, QChar('x'));
+  QGuiApplication::clipboard()->setText(line);
+  const std::size_t before = heapInUse();
+  std::size_t after_two = 0;  // from then on, the undo too holds a line
+  for (int round = 1; round <= 10; ++round) {
+    edit->selectAll();
+    if (how == "dropped" || how == "middle click") QTest::keyClick(edit, Qt::Key_Delete);
+    makeEdit(edit, how, line);
+    QTest::keyClick(edit, Qt::Key_Z, Qt::ControlModifier);
+    QTest::keyClick(edit, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(edit->text().size(), std::min(line.size(), qsizetype(edit->maxLength())));
+    if (round == 2) after_two = heapInUse();
+  }
+  const std::size_t after_last = heapInUse();
+  QVERIFY2(after_last < after_two + kSlack,
+           qPrintable(QStringLiteral("%1 MiB more on the heap after ten rounds than after two")
+                          .arg(mebibytes(after_last, after_two), 0, 'f', 1)));
+  clickItem("146.760 Mhz");
+  const std::size_t after_pick = heapInUse();
+  QVERIFY2(after_pick < before + kSlack,
+           qPrintable(QStringLiteral("%1 MiB more on the heap after the pick than before the edits")
+                          .arg(mebibytes(after_pick, before), 0, 'f', 1)));
 }
 
 QTEST_MAIN(ZumiWindowTest)
