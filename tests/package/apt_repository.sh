@@ -63,7 +63,8 @@ publish() {  # KEY DEB...
 # The README's first two steps, into the root: the keyring into
 # /etc/apt/keyrings, the release's .sources file into sources.list.d.
 add_repository() {  # RELEASE
-  mkdir -p "$root/etc/apt/keyrings"
+  [ -d "$root/etc/apt/keyrings" ] ||
+    fail "the root has no /etc/apt/keyrings, where the README's first step puts the keyring"
   download "$repository_url/zumiras-archive-keyring.gpg" \
     "$root/etc/apt/keyrings/zumiras-archive-keyring.gpg" || fail "no keyring at $repository_url"
   download "$repository_url/zumiras-$1.sources" "$root/etc/apt/sources.list.d/zumiras.sources" ||

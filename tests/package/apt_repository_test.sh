@@ -50,7 +50,8 @@ root=$work/root
 . "$(dirname "$0")/apt_repository.sh"
 trap 'stop_repository_helpers; rm -rf -- "$work"' EXIT
 if [ "$case" = piuparts ]; then
-  "$debian_root" make "$base" "$release" amd64 piuparts >/dev/null
+  # Debian 13's piuparts only recommends the debootstrap it makes chroots with.
+  "$debian_root" make "$base" "$release" amd64 piuparts debootstrap >/dev/null
 else
   "$debian_root" make "$base" "$release" "$arch" "${needed[@]}" >/dev/null
 fi
@@ -155,6 +156,9 @@ with open(sys.argv[1], "r+b") as deb:
       --extra-repo "deb [signed-by=/srv/zumiras/zumiras-archive-keyring.gpg] $repository_url $release main" \
       "/srv/zumiras/${debs[1]##*/}" >"$work/piuparts.log" 2>&1 ||
       { tail -n 60 "$work/piuparts.log"; fail "piuparts"; }
+    grep -q 'PASS: Installation, upgrade and purging tests' "$work/piuparts.log" ||
+      { tail -n 30 "$work/piuparts.log"; fail "piuparts tried no upgrade from the repository's version"; }
+    grep 'PASS:' "$work/piuparts.log"
     ;;
   *)
     fail "no case $case"
