@@ -50,10 +50,13 @@ root=$work/root
 . "$(dirname "$0")/apt_repository.sh"
 trap 'stop_repository_helpers; rm -rf -- "$work"' EXIT
 if [ "$case" = piuparts ]; then
-  # Debian 13's piuparts only recommends the debootstrap it makes chroots with.
-  "$debian_root" make "$base" "$release" amd64 piuparts debootstrap >/dev/null
+  "$debian_root" make "$base" "$release" amd64 piuparts
+  # piuparts's chroots are copies of a root of the release with apt alone,
+  # the autopkgtest's, rather than debootstrap's each time.
+  chroot_base=$roots/$release-amd64-autopkgtest
+  "$debian_root" make "$chroot_base" "$release" amd64
 else
-  "$debian_root" make "$base" "$release" "$arch" "${needed[@]}" >/dev/null
+  "$debian_root" make "$base" "$release" "$arch" "${needed[@]}"
 fi
 cp -a -- "$base" "$root"
 serve_repository
@@ -146,13 +149,14 @@ with open(sys.argv[1], "r+b") as deb:
     ;;
   piuparts)
     publish "$key" "${debs[0]}"
-    # piuparts makes its chroot itself, from the release's archive, with the
-    # repository's source added and its keyring bound in: the new version is
-    # the one tested, installed and purged, then upgraded to from the old one,
-    # which apt finds in the repository.
+    # piuparts copies its chroot from a root of the release with apt alone,
+    # with the repository's source added and its keyring bound in: the new
+    # version is the one tested, installed and purged, then upgraded to from
+    # the old one, which apt finds in the repository.
     mkdir -p "$root/srv/zumiras"
     cp -- "$repository/zumiras-archive-keyring.gpg" "${debs[1]}" "$root/srv/zumiras/"
-    "$debian_root" run "$root" piuparts --distribution "$release" --bindmount /srv/zumiras \
+    "$debian_root" run "$root" --bind "$chroot_base" piuparts --distribution "$release" \
+      --existing-chroot "$chroot_base" --bindmount /srv/zumiras \
       --extra-repo "deb [signed-by=/srv/zumiras/zumiras-archive-keyring.gpg] $repository_url $release main" \
       "/srv/zumiras/${debs[1]##*/}" >"$work/piuparts.log" 2>&1 ||
       { tail -n 60 "$work/piuparts.log"; fail "piuparts"; }
