@@ -8,6 +8,7 @@
 # Made on amd64 machines, which is what the test command runs on. An arm
 # machine builds and tests its own architecture's package natively instead.
 include(ExternalProject)
+include(${CMAKE_CURRENT_LIST_DIR}/debian-build-arch.cmake)
 
 if(NOT ZUMIRAS_BUILD_ARCH STREQUAL amd64)
   message("Raspberry Pi: the arm64 and armhf cross builds are made on amd64 machines; "
@@ -32,6 +33,9 @@ foreach(arch arm64 armhf)
     CMAKE_ARGS
       -DCMAKE_TOOLCHAIN_FILE=${CMAKE_SOURCE_DIR}/cmake/debian-${arch}.cmake
       -DCMAKE_BUILD_TYPE=${CMAKE_BUILD_TYPE}
+      -DCMAKE_COMPILE_WARNING_AS_ERROR=${CMAKE_COMPILE_WARNING_AS_ERROR}
+      -DZUMIRAS_TEST_PREFIX=${arch}_
+      -DZUMIRAS_ALL_TESTS=${ZUMIRAS_ALL_TESTS}
     BUILD_ALWAYS ON  # the sources are this project's own: let Ninja decide what is stale
     INSTALL_COMMAND ""
     USES_TERMINAL_BUILD ON)

@@ -1,6 +1,7 @@
 # Cross-builds the Windows program with MinGW-w64 into build/windows, as part of
 # this (Linux) build, and adds its tests, run under Wine, to this build's ctest.
 include(ExternalProject)
+include(${CMAKE_CURRENT_LIST_DIR}/debian-build-arch.cmake)
 
 # Wine runs Windows programs of its own machine's processor only: an arm
 # machine's Wine cannot start the x86-64 zumiras.exe or its test programs.
@@ -22,6 +23,7 @@ ExternalProject_Add(zumiras_windows
   CMAKE_ARGS
     -DCMAKE_TOOLCHAIN_FILE=${CMAKE_SOURCE_DIR}/cmake/mingw-w64.cmake
     -DCMAKE_BUILD_TYPE=MinSizeRel
+    -DCMAKE_COMPILE_WARNING_AS_ERROR=${CMAKE_COMPILE_WARNING_AS_ERROR}
     -DCMAKE_CROSSCOMPILING_EMULATOR=${emulator}
     -DZUMIRAS_WINE_TESTS=${wine_tests}
   BUILD_ALWAYS ON  # the sources are this project's own: let Ninja decide what is stale

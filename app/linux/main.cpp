@@ -1,13 +1,9 @@
 #include <QApplication>
 #include <csignal>
-#include <cstdio>
-#include <cstdlib>
-#include <optional>
 
 #include "platform/qt/desktop.h"
+#include "platform/qt/framed_window.h"
 #include "platform/qt/qt_startup.h"
-#include "platform/qt/wayland_frame.h"
-#include "platform/qt/zumi_window.h"
 
 int main(int argc, char* argv[]) {
   // When the X server goes away, a request written before Qt has noticed
@@ -20,22 +16,7 @@ int main(int argc, char* argv[]) {
   // its menu entry and icon by this id.
   QApplication::setDesktopFileName("org.example.zumiras");
   startup.finish();
-  const auto desktop = zumiras::Desktop::of_application();
-  zumiras::ZumiWindow window(desktop);
-  std::optional<zumiras::WaylandFrame> frame;
-  if (desktop.window_system == zumiras::WindowSystem::kNativeWayland) frame.emplace(window);
-  if (frame) {
-    frame->show();
-  } else {
-    window.show();
-  }
-  const int status = app.exec();
-  if (frame) {
-    // Qt 6.4 can hang for good when it disconnects from a Wayland compositor:
-    // its event thread waits for a read the main thread never finishes, and the
-    // main thread waits for that thread. Nothing is left to save or close.
-    std::fflush(nullptr);
-    std::_Exit(status);
-  }
-  return status;
+  zumiras::FramedWindow window(zumiras::Desktop::of_application());
+  window.show();
+  return window.run_event_loop();
 }

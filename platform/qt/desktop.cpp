@@ -7,17 +7,14 @@ namespace zumiras {
 
 Desktop Desktop::of_application() {
   const QString platform = QGuiApplication::platformName();
-  Desktop desktop;
   if (platform.startsWith(QLatin1String("wayland"))) {
-    desktop.window_system = WindowSystem::kNativeWayland;
-  } else if (platform == QLatin1String("xcb")) {
-    // A Wayland session tells its programs both; its X server is XWayland.
-    desktop.window_system = qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")
-                                ? WindowSystem::kX11
-                                : WindowSystem::kXWayland;
-    desktop.window_manager = x11::running_window_manager();
+    return {WindowSystem::kNativeWayland, WindowManager::kPlacesWindows};
   }
-  return desktop;
+  if (platform != QLatin1String("xcb")) return {};
+  // A Wayland session tells its programs both; its X server is XWayland.
+  const WindowSystem x_server =
+      qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") ? WindowSystem::kX11 : WindowSystem::kXWayland;
+  return {x_server, running_x_window_manager()};
 }
 
 }  // namespace zumiras

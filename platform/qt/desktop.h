@@ -1,9 +1,10 @@
 // The desktop ZUMI runs on, told once as it starts and handed to what depends
 // on it: the window system Qt started on (qt_startup.h chose which to try)
-// and, on an X server, the kind of window manager that frames the window.
+// and the kind of window manager that frames and places the window, which
+// chooses how the window is first placed.
 #pragma once
 
-#include "platform/qt/x11_window.h"
+#include "platform/qt/first_placement.h"
 
 namespace zumiras {
 
@@ -16,14 +17,18 @@ enum class WindowSystem {
 
 struct Desktop {
   WindowSystem window_system = WindowSystem::kOther;
-  x11::WindowManager window_manager = x11::WindowManager::kNone;
+  WindowManager window_manager = WindowManager::kNone;
 
-  // Told from Qt's platform and the window manager's word on the root window;
-  // once the application object exists.
+  // Told from Qt's platform and, on an X server, the window manager's word on
+  // the root window; once the application object exists.
   static Desktop of_application();
 
   bool on_x_server() const {
     return window_system == WindowSystem::kX11 || window_system == WindowSystem::kXWayland;
+  }
+
+  const FirstPlacement& first_placement() const {
+    return FirstPlacement::for_window_manager(window_manager);
   }
 };
 

@@ -72,11 +72,6 @@ std::optional<QRect> rect_on_root(xcb_connection_t* connection, xcb_window_t win
 
 namespace {
 
-// The names the window managers known here give their check windows.
-constexpr std::string_view kWlrootsName = "wlroots wm";
-constexpr std::string_view kWestonName = "Weston WM";
-constexpr std::string_view kKWinName = "KWin";
-
 // _NET_FRAME_EXTENTS' four values (left, right, top, bottom) as margins.
 std::optional<QMargins> margins_of_extents(const std::vector<std::uint32_t>& extents) {
   if (extents.size() != 4) return std::nullopt;
@@ -93,13 +88,6 @@ std::optional<xcb_window_t> window_manager_check(xcb_connection_t* connection) {
     return std::nullopt;
   }
   return check[0];
-}
-
-bool window_manager_supports(xcb_connection_t* connection, std::string_view name) {
-  const xcb_atom_t atom = existing_atom(connection, name);
-  const auto supported = values32(connection, default_root(connection),
-                                  existing_atom(connection, "_NET_SUPPORTED"), XCB_ATOM_ATOM);
-  return atom != kNoAtom && std::find(supported.begin(), supported.end(), atom) != supported.end();
 }
 
 // A request about `window` to the window manager, as EWMH has them sent.
@@ -125,20 +113,21 @@ std::string window_manager_name(xcb_connection_t* connection, xcb_window_t check
 
 }  // namespace
 
-WindowManager running_window_manager() {
+std::optional<std::string> running_window_manager_name() {
   xcb_connection_t* connection = connection_of_application();
-  if (connection == nullptr) return WindowManager::kNone;
+  if (connection == nullptr) return std::nullopt;
   const auto check = window_manager_check(connection);
-  if (!check) return WindowManager::kNone;
-  const std::string name = window_manager_name(connection, *check);
-  if (name == kWestonName) return WindowManager::kFramesUnseen;
-  if (name == kWlrootsName) return WindowManager::kPlacesWindows;
-  if (name == kKWinName && !window_manager_supports(connection, "_NET_REQUEST_FRAME_EXTENTS")) {
-    return WindowManager::kFramesWhenMapping;
-  }
-  // Any other: the frame's estimate, where it gives none, taken as no frame at
-  // all, and the window centred again once framed.
-  return WindowManager::kEstimatesFrames;
+  if (!check) return std::nullopt;
+  return window_manager_name(connection, *check);
+}
+
+bool window_manager_supports(std::string_view hint) {
+  xcb_connection_t* connection = connection_of_application();
+  if (connection == nullptr) return false;
+  const xcb_atom_t atom = existing_atom(connection, hint);
+  const auto supported = values32(connection, default_root(connection),
+                                  existing_atom(connection, "_NET_SUPPORTED"), XCB_ATOM_ATOM);
+  return atom != kNoAtom && std::find(supported.begin(), supported.end(), atom) != supported.end();
 }
 
 std::optional<QMargins> estimated_frame(QWidget& window) {

@@ -1,6 +1,6 @@
-// What Qt does not tell of ZUMI's life under X11: which kind of window manager
-// frames it, the frame it will put around the window before it is mapped, where
-// that frame is once it is, and the window's destruction by another X client.
+// What Qt does not tell of ZUMI's life under X11: which window manager runs,
+// the frame it will put around the window before it is mapped, where that
+// frame is once it is, and the window's destruction by another X client.
 // Every function answers "nothing" or does nothing where Qt has no X
 // connection; the program asks them only on an X server (desktop.h).
 #pragma once
@@ -11,42 +11,21 @@
 #include <QRect>
 #include <QWidget>
 #include <optional>
+#include <string>
+#include <string_view>
 
 namespace zumiras::x11 {
 
-// How the running X window manager frames and places a new window; what a
-// program must do to open centred with its frame.
-enum class WindowManager {
-  // Not on X11, or no window manager runs: the window goes where it asks,
-  // unframed.
-  kNone,
-  // Says beforehand what frame it will add (_NET_REQUEST_FRAME_EXTENTS) and
-  // puts the frame's corner where a window with north-west gravity asks
-  // (Openbox, xfwm4, marco, muffin, mutter): the window asks for the corner
-  // that centres its frame.
-  kEstimatesFrames,
-  // KWin: says nothing of the frame before it has mapped the window, and
-  // places a window that asks for no place by a policy of its own, on the
-  // monitors it knows (outputs, not monitors set on one); a window that asks
-  // with centre gravity at its first map has its frame centred where the
-  // window's centre asks to be.
-  kFramesWhenMapping,
-  // Weston's: puts the frame where the window first asks, whatever its
-  // gravity; ignores its later moves; publishes nothing of the frame, which
-  // is learnt from a probe (probed_frame).
-  kFramesUnseen,
-  // wlroots' own, run for XWayland by the compositors built on wlroots (labwc,
-  // sway): keeps no frame in X, and the compositor places new windows by its
-  // own policy, centred, frame included.
-  kPlacesWindows,
-};
+// The name the running window manager gives itself (_NET_WM_NAME of the
+// window it names in _NET_SUPPORTING_WM_CHECK); nothing when none runs.
+std::optional<std::string> running_window_manager_name();
 
-// The kind, from what the window manager says of itself on the root window.
-WindowManager running_window_manager();
+// Whether the running window manager lists `hint` in _NET_SUPPORTED.
+bool window_manager_supports(std::string_view hint);
 
-// The frame a window manager of kind kEstimatesFrames says it will put around
-// `window`; nothing when it does not answer within two seconds. Creates the
-// native window to ask.
+// The frame the window manager says it will put around `window`, asked with
+// _NET_REQUEST_FRAME_EXTENTS; nothing when it does not answer within two
+// seconds. Creates the native window to ask.
 std::optional<QMargins> estimated_frame(QWidget& window);
 
 // Holds every other X client's requests back (a server grab) until

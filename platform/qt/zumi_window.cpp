@@ -10,7 +10,8 @@
 
 namespace zumiras {
 
-ZumiWindow::ZumiWindow(const Desktop& desktop) : ControlWidgets(static_cast<QWidget&>(*this)) {
+ZumiWindow::ZumiWindow(const Desktop& desktop)
+    : ControlWidgets(static_cast<QWidget&>(*this)), placement_(*this, desktop) {
   auto* combo = static_cast<QComboBox*>(control(ControlId::Combo1));
   connect(combo, &QComboBox::activated, this, [this] { main_window_.on_combo1_click(); });
   connect(static_cast<QPushButton*>(control(ControlId::Command1)), &QPushButton::clicked, this,
@@ -18,7 +19,7 @@ ZumiWindow::ZumiWindow(const Desktop& desktop) : ControlWidgets(static_cast<QWid
 
   main_window_.on_load();
   timer1_.start(std::chrono::milliseconds(kTimer1IntervalMs));
-  placement_.place(desktop);
+  placement_.place();
 }
 
 ZumiWindow::~ZumiWindow() = default;

@@ -38,7 +38,7 @@ class ZumiWindow final : public QWidget, private ControlWidgets {
   ClockTexts clock_texts_{clock_, format_};
   MainWindow main_window_{*this, clock_texts_};
   TickTimer timer1_{kTimer1Name, [this] { main_window_.on_timer1_tick(); }};
-  WindowPlacement placement_{*this};
+  WindowPlacement placement_;
 };
 
 }  // namespace zumiras

@@ -3,7 +3,9 @@
 # a packager or a build daemon does: unpacked into a fresh folder, natively,
 # or cross-built for another architecture (`-a ARCH -Pcross,nocheck`). In a
 # build root of a Debian release (scripts/debian-root) it builds in the root's
-# empty /tmp, the same path every time; without a root, on this machine.
+# empty /tmp, the same path every time; without a root, on this machine. The
+# build's log is kept beside the package (PACKAGE with .build for .deb), as
+# sbuild keeps one, for the checks of how it was built.
 #
 # The package of a release carries the release in its version, Debian's way
 # for a package built for several: VERSION, a changelog entry put on top of
@@ -29,7 +31,7 @@ renice -n 19 $$ >/dev/null
 
 mkdir -p -- "$(dirname "$deb")"
 deb=$(realpath -- "$(dirname "$deb")")/${deb##*/}
-rm -f -- "$deb"
+rm -f -- "$deb" "${deb%.deb}.build"
 work=$(mktemp -d "$(dirname "$deb")/.build-$arch.XXXXXX")
 trap 'rm -rf -- "$work"' EXIT
 
@@ -37,6 +39,7 @@ trap 'rm -rf -- "$work"' EXIT
 # copy the package and the build's install manifest into the work folder.
 build() {
   local dsc=$1 version=$2 arch=$3 work=$4 build_dir=$5 nocheck=$6
+  set -o pipefail
   umask 022
   mkdir -p "$build_dir"
   cd "$build_dir"
@@ -66,7 +69,7 @@ build() {
   elif [ "$nocheck" = yes ]; then
     options+=(-Pnocheck)
   fi
-  dpkg-buildpackage "${options[@]}"
+  dpkg-buildpackage "${options[@]}" 2>&1 | tee "$work/build.log"
   cp "../zumiras_${version}_$arch.deb" "$work/"
   cp obj-*/install_manifest.txt "$work/"
 }
@@ -94,5 +97,6 @@ fi
 made=$work/zumiras_${version}_$arch.deb
 [ -f "$made" ] || { echo "FAIL: dpkg-buildpackage made no ${made##*/}"; exit 1; }
 mv -f -- "$work/install_manifest.txt" "${deb%.deb}.install-manifest"
+mv -f -- "$work/build.log" "${deb%.deb}.build"
 mv -f -- "$made" "$deb"
 echo "ok: $deb"

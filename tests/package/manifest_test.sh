@@ -3,14 +3,14 @@
 # install manifest (cmake --install --prefix /usr of BUILD into a scratch
 # DESTDIR), the same as the package's own build installed
 # (PACKAGE.install-manifest, which tests/package/build_binary_package.sh
-# keeps), and besides them only Debian's changelog, and only the folders those
-# files need. Everything goes under the prefix. Every file is the install's
+# keeps), and besides them only Debian's own files, the changelog and the
+# lintian overrides, and only the folders those files need. Everything goes under the prefix. Every file is the install's
 # byte for byte but the program, which the package's build built anew.
 #   usage: manifest_test.sh BUILD PACKAGE
 set -euo pipefail
 build=$1
 deb=$2
-debian_changelog=/usr/share/doc/zumiras/changelog.Debian.gz
+debian_files=$(printf '%s\n' /usr/share/doc/zumiras/changelog.Debian.gz /usr/share/lintian/overrides/zumiras)
 
 work=$(mktemp -d)
 trap 'rm -rf -- "$work"' EXIT
@@ -44,11 +44,11 @@ fi
 # dpkg -c: permissions, owner, size, date, time, ./path
 dpkg -c "$deb" >"$work/listing"
 awk '$1 !~ /^d/ {sub(/^\./, "", $6); print $6}' "$work/listing" | sort >"$work/packaged"
-if sort - "$work/manifest" <<<"$debian_changelog" | cmp -s - "$work/packaged"; then
-  echo "ok: dpkg -c lists exactly the files of the install manifest and $debian_changelog"
+if sort - "$work/manifest" <<<"$debian_files" | cmp -s - "$work/packaged"; then
+  echo "ok: dpkg -c lists exactly the files of the install manifest and Debian's:" $debian_files
 else
-  fail "dpkg -c and the install manifest with $debian_changelog differ (< expected, > package):"
-  sort - "$work/manifest" <<<"$debian_changelog" | diff - "$work/packaged" || true
+  fail "dpkg -c and the install manifest with Debian's files differ (< expected, > package):"
+  sort - "$work/manifest" <<<"$debian_files" | diff - "$work/packaged" || true
 fi
 
 awk '$1 ~ /^d/ {sub(/^\./, "", $6); sub(/\/$/, "", $6); if ($6 != "") print $6}' "$work/listing" |
@@ -59,7 +59,7 @@ while read -r file; do
     echo "$dir"
     dir=${dir%/*}
   done
-done < <(cat "$work/manifest" - <<<"$debian_changelog") | sort -u >"$work/needed-dirs"
+done < <(cat "$work/manifest" - <<<"$debian_files") | sort -u >"$work/needed-dirs"
 if cmp -s "$work/needed-dirs" "$work/packaged-dirs"; then
   echo "ok: the package's folders are just those its files need"
 else

@@ -6,8 +6,9 @@
 # It is a per-user package; it installs the release's zumiras.exe into
 # %LOCALAPPDATA%\Programs\Zumiras, a Start menu shortcut to it with its icon
 # and no desktop shortcut, and an entry in Settings > Apps; the installed
-# program runs; the same version again changes nothing; a higher version
-# replaces it; uninstalling leaves the prefix as it was.
+# program runs; the same version again changes nothing; a later version
+# replaces it, one whose fourth field alone is higher too; uninstalling leaves
+# the prefix as it was.
 set -euo pipefail
 msi=$(realpath -- "$1")
 exe=$(realpath -- "$2")
@@ -36,8 +37,9 @@ user=$(find "$work/prefix/drive_c/users" -mindepth 1 -maxdepth 1 ! -name Public 
 profile=$work/prefix/drive_c/users/$user
 installed=$profile/AppData/Local/Programs/Zumiras/zumiras.exe
 shortcut="$profile/AppData/Roaming/Microsoft/Windows/Start Menu/Programs/Zumiras.lnk"
-product_code_of() { msiinfo export "$1" Property | tr -d "\r" | awk '$1 == "ProductCode" {print $2}'; }
-product=$(product_code_of "$msi")
+property_of() { msiinfo export "$1" Property | tr -d "\r" | awk -v name="$2" '$1 == name {print $2}'; }
+product=$(property_of "$msi" ProductCode)
+version=$(property_of "$msi" ProductVersion)
 
 # --- The package as Windows Installer reads it.
 summary=$(msiinfo suminfo "$msi")
@@ -113,7 +115,7 @@ grep -qiF "Installer\\$product\\zumiras.ico" <<<"$link_text" ||
 ! find "$work/prefix/drive_c/users" -ipath '*desktop*' -iname '*zumiras*' | grep -q . ||
   fail "the installer put a shortcut on the desktop"
 entry=$(uninstall_entry "$product") || fail "no Settings > Apps entry for $product"
-[ "$entry" = "Zumiras 1.0.0.0 Zumiras developers NoModify=0x1,NoRepair=0x1" ] ||
+[ "$entry" = "Zumiras $version Zumiras developers NoModify=0x1,NoRepair=0x1" ] ||
   fail "Settings > Apps entry: $entry"
 ! grep -Eq 'Return value 3|^Error|error [0-9]+' "$work/install.log" ||
   fail "msiexec's log reports errors: $(grep -E 'Return value 3|^Error|error [0-9]+' "$work/install.log")"
@@ -122,9 +124,12 @@ echo "ok: installed at ${installed#"$work/prefix/"}, the same bytes as zumiras.e
 listing >"$work/installed"
 
 # --- The installed program, started from the shortcut's target.
-wine "$program_tests" --gtest_filter='Program.ShowsZumiAndEndsWithStatusZero' \
-  --program="C:\\users\\$user\\AppData\\Local\\Programs\\Zumiras\\zumiras.exe" >"$work/program.log" 2>&1 ||
-  fail "the installed program: $(cat "$work/program.log")"
+program_starts() {
+  wine "$program_tests" --gtest_filter='Program.ShowsZumiAndEndsWithStatusZero' \
+    --program="C:\\users\\$user\\AppData\\Local\\Programs\\Zumiras\\zumiras.exe" >"$work/program.log" 2>&1 ||
+    fail "the installed program $1: $(cat "$work/program.log")"
+}
+program_starts "$version"
 echo "ok: the installed program shows its 337x155 window and ends on \"Salir\" with status 0"
 
 # --- The same version again changes nothing.
@@ -133,20 +138,82 @@ listing | diff -u "$work/installed" - >"$work/diff" ||
   fail "installing the same version again changed the prefix: $(head -n 40 "$work/diff")"
 echo "ok: installing the same version again changes nothing"
 
-# --- A higher version replaces it.
-"$here/../../scripts/make-msi" 1.0.1.0 "$exe" "$here/../../resources/zumiras.ico" \
-  "$work/zumiras-1.0.1.0.msi"
-newer=$(product_code_of "$work/zumiras-1.0.1.0.msi")
-wine msiexec /i "$(windows_path "$work/zumiras-1.0.1.0.msi")" /qn || fail "the upgrade failed"
-entry=$(uninstall_entry "$newer") || fail "no Settings > Apps entry for $newer"
-[[ $entry == "Zumiras 1.0.1.0 "* ]] || fail "after the upgrade, Settings > Apps: $entry"
-[ "$(entries_named_zumiras)" = 1 ] || fail "after the upgrade, $(entries_named_zumiras) entries"
-files=$(find "$profile" -iname zumiras.exe | wc -l)
-[ "$files" = 1 ] || fail "after the upgrade, $files copies of zumiras.exe"
-echo "ok: version 1.0.1.0 replaced 1.0.0.0: one entry in Settings > Apps, one zumiras.exe"
+# --- A later version replaces it. Windows Installer compares only the first
+# three fields of a product's version, so a later fourth field alone is tried
+# first, then a later third. Each later program is the release's with its
+# version record saying so, so that the installed file shows which was kept.
+
+# The fixed part of a Windows program's version record, the file version
+# Explorer's Properties shows: `version_record EXE` prints it, and
+# `version_record EXE VERSION COPY` writes a copy of EXE of that version.
+version_record() {
+  python3 - "$@" <<'PYTHON'
+import struct, sys
+data = bytearray(open(sys.argv[1], "rb").read())
+record = data.index("VS_VERSION_INFO".encode("utf-16-le"))
+versions = data.index(struct.pack("<I", 0xFEEF04BD), record) + 8  # after the signature and its own version
+if len(sys.argv) == 2:
+    most, least = struct.unpack_from("<II", data, versions)
+    print(f"{most >> 16}.{most & 0xFFFF}.{least >> 16}.{least & 0xFFFF}")
+else:
+    major, minor, build, revision = map(int, sys.argv[2].split("."))
+    # The file version, then the product version, as the release's have them alike.
+    struct.pack_into("<IIII", data, versions, *[major << 16 | minor, build << 16 | revision] * 2)
+    open(sys.argv[3], "wb").write(data)
+PYTHON
+}
+entries_listed_by_wine() { wine uninstaller --list | tr -d '\r' | grep -c '|||Zumiras$' || true; }
+# Installs version $1 over $2, and leaves its product code in $latest.
+upgrade_to() {
+  local later=$1 earlier=$2 later_exe=$work/zumiras-$1.exe later_msi=$work/zumiras-$1.msi
+  version_record "$exe" "$later" "$later_exe"
+  "$here/../../scripts/make-msi" "$later" "$later_exe" "$here/../../resources/zumiras.ico" "$later_msi"
+  wine msiexec /i "$(windows_path "$later_msi")" /qn /l*v "$(windows_path "$work/upgrade.log")" ||
+    fail "upgrading $earlier to $later failed: $(tail -n 20 "$work/upgrade.log")"
+  latest=$(property_of "$later_msi" ProductCode)
+  entry=$(uninstall_entry "$latest") || fail "after upgrading $earlier to $later, no Settings > Apps entry for $later"
+  [[ $entry == "Zumiras $later "* ]] || fail "after upgrading $earlier to $later, Settings > Apps: $entry"
+  local entries listed copies shortcuts
+  entries=$(entries_named_zumiras)
+  listed=$(entries_listed_by_wine)
+  [ "$entries $listed" = "1 1" ] ||
+    fail "after upgrading $earlier to $later, $entries Uninstall keys named Zumiras and $listed in Wine's" \
+      "list of programs: $(wine uninstaller --list | tr -d '\r' | paste -sd' ')"
+  copies=$(find "$work/prefix/drive_c" -iname zumiras.exe | wc -l)
+  [ "$copies" = 1 ] || fail "after upgrading $earlier to $later, $copies copies of zumiras.exe"
+  cmp -s -- "$later_exe" "$installed" ||
+    fail "after upgrading $earlier to $later, the installed program is version $(version_record "$installed")"
+  shortcuts=$(find "$work/prefix/drive_c" -iname 'zumiras*.lnk' | wc -l)
+  [ "$shortcuts" = 1 ] || fail "after upgrading $earlier to $later, $shortcuts Start menu shortcuts"
+  program_starts "$later"
+  echo "ok: version $later replaced $earlier: one entry in Settings > Apps ($entry), one" \
+    "zumiras.exe, of version $(version_record "$installed"), which starts, and one shortcut"
+}
+
+IFS=. read -r major minor build revision <<<"$version"
+[ "$(version_record "$exe")" = "$version" ] ||
+  fail "zumiras.exe is version $(version_record "$exe"), its installer $version"
+later_revision=$major.$minor.$build.$((revision + 1))
+later_build=$major.$minor.$((build + 1)).0
+upgrade_to "$later_revision" "$version"
+upgrade_to "$later_build" "$later_revision"
+
+# --- An earlier version's installer refuses, and changes nothing.
+listing >"$work/upgraded"
+status=0
+wine msiexec /i "$(windows_path "$msi")" /qn /l*v "$(windows_path "$work/downgrade.log")" || status=$?
+# 1603, a fatal error, as Linux passes on an exit status: its low byte.
+[ "$status" = $((1603 % 256)) ] ||
+  fail "installing $version over $later_build: exit status $status, not 1603's low byte (a fatal error)"
+# Wine's log names what it found, not the message a user is shown.
+grep -qF "WIX_DOWNGRADE_DETECTED = $latest" "$work/downgrade.log" ||
+  fail "installing $version over $later_build did not find the later one: $(tail -n 20 "$work/downgrade.log")"
+listing | diff -u "$work/upgraded" - >"$work/diff" ||
+  fail "installing $version over $later_build changed the prefix: $(head -n 40 "$work/diff")"
+echo "ok: the installer of $version refuses to replace $later_build, and changes nothing"
 
 # --- Uninstalled: the prefix as it was.
-wine msiexec /x "$newer" /qn || fail "msiexec /x failed"
+wine msiexec /x "$latest" /qn || fail "msiexec /x failed"
 listing | diff -u "$work/before" - >"$work/diff" ||
   fail "after uninstalling, the prefix differs: $(head -n 40 "$work/diff")"
 echo "ok: uninstalled: every file, folder, shortcut and registry value it added is gone"
