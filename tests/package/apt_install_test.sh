@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
-# The package as a user of its system meets it: installed with apt into a
-# fresh Debian root of its own release and architecture (another architecture
-# runs under qemu-user); the program started from that root, with the root's
-# own Qt and fonts, on the X server it is given; its window at 337x155, a pick
-# shown, "Salir" ending it with status 0; a 32-bit program's clock past 2038
-# (clock_after_2038.sh); then `apt remove`, after which the root holds exactly
-# the files it held before the install.
+# The package as a user of its system meets it: published in the signed apt
+# repository, served over HTTP, which is added to a fresh Debian root of its
+# own release and architecture as the README says (another architecture runs
+# under qemu-user), and installed from there with apt; the program started
+# from that root, with the root's own Qt and fonts, on the X server it is
+# given; its window at 337x155, a pick shown, "Salir" ending it with status
+# 0; a 32-bit program's clock past 2038 (clock_after_2038.sh); then `apt
+# remove`, after which the root holds exactly the files it held before the
+# install (the repository's keyring and source stay, as a user's do).
 #
 # The root is made by mmdebstrap with what the package depends on, resolved by
 # apt from the release's archive, and kept between runs (scripts/debian-root);
@@ -32,16 +34,18 @@ base=$roots/$release-$arch-zumiras-depends
 "$debian_root" make "$base" "$release" "$arch" "${needed[@]}"
 mkdir -p "$roots"
 work=$(mktemp -d "$roots/$release-$arch-test.XXXXXX")
-pid=
+root=$work/root
+. "$(dirname "$0")/apt_repository.sh"
 cleanup() {
-  [ -n "$pid" ] && kill "$pid" 2>/dev/null || true
+  stop_repository_helpers
   rm -rf -- "$work"
 }
 trap cleanup EXIT
-root=$work/root
 cp -a -- "$base" "$root"
+serve_repository
+publish "$(make_signing_key releaser)" "$deb"
+add_repository "$release"
 in_root() { "$debian_root" run "$root" --bind "$(dirname "$deb")" "$@"; }
-apt_in_root() { in_root env DEBIAN_FRONTEND=noninteractive apt-get -q -y "$@"; }
 
 # Everything on the root's disk but what apt and dpkg keep for themselves, and
 # the package's folder bound into it, where other tests write meanwhile (-xdev
@@ -56,25 +60,15 @@ files_in_root >"$work/before"
 dpkg_list() { in_root dpkg-query -W -f '${Package}:${Architecture} ${Version}\n' | sort; }
 dpkg_list >"$work/packages-before"
 
-apt_in_root install --no-install-recommends "$deb" >"$work/apt.log" 2>&1 ||
-  { cat "$work/apt.log"; fail "apt install $deb (Depends: $needs)"; }
+{ update_from_repository && apt_in_root install --no-install-recommends zumiras; } \
+  >"$work/apt.log" 2>&1 || { cat "$work/apt.log"; fail "apt install zumiras (Depends: $needs)"; }
 added=$(comm -13 "$work/packages-before" <(dpkg_list))
 version=$(dpkg-deb --field "$deb" Version)
 [ "$added" = "zumiras:$arch $version" ] ||
   fail "apt installed more or other than zumiras:$arch $version: $added"
-echo "ok: apt installed zumiras $version into a fresh $release $arch root"
+echo "ok: apt installed zumiras $version from its repository into a fresh $release $arch root"
 
-# Started as its desktop entry starts it, with a home of its own and the root's
-# own C.UTF-8 locale. The root shares this machine's network, and the X
-# server's abstract socket with it.
-in_root env DISPLAY="$DISPLAY" HOME=/tmp/home XDG_RUNTIME_DIR=/tmp/runtime \
-  bash -c 'mkdir -m 700 "$HOME" "$XDG_RUNTIME_DIR" && exec zumiras' &
-pid=$!
-# Generous: under qemu-user on a loaded machine the start takes seconds.
-window=$("$(dirname "$0")/../wait-for-window" 90 '^Zumiras$') || fail "no window named Zumiras appeared"
-eval "$(xdotool getwindowgeometry --shell "$window")"
-[ "$WIDTH" = 337 ] && [ "$HEIGHT" = 155 ] || fail "window is ${WIDTH}x$HEIGHT, expected 337x155"
-echo "ok: window $window shown at 337x155"
+start_program
 
 # Pick the tenth entry, 146.760 Mhz, with the arrow keys in the selector, then
 # copy what RX and Nom show: the clipboard carries their texts whatever fonts
@@ -103,14 +97,7 @@ shown_nom=$(copy_until 220 113 "RADIO CLUB URUGUAYO")
   fail "after picking 146.760 Mhz, RX shows '$shown_rx' and Nom '$shown_nom' (copied for 20 s each)"
 echo "ok: the pick shows '$shown_rx' in RX and '$shown_nom' in Nom"
 
-# "Salir": Command1 at 24,128 with 65x17 pixels.
-xdotool mousemove $((X + 24 + 32)) $((Y + 128 + 8)) click 1
-timeout 30 tail --pid="$pid" -f /dev/null || fail "still running after Salir"
-status=0
-wait "$pid" || status=$?
-pid=
-[ "$status" -eq 0 ] || fail "exit status $status after Salir"
-echo "ok: Salir ended the program with status 0"
+quit_program
 
 # A 32-bit program keeps its clock past 2038, where a 32-bit time_t ends.
 if [ "$(dpkg-architecture -a "$arch" -qDEB_HOST_ARCH_BITS 2>/dev/null)" = 32 ]; then
