@@ -286,13 +286,13 @@ def prefix_processes(prefix):
 
 # --- Rounds -----------------------------------------------------------------
 
-def in_turn(names, rounds, measure, what=""):
+def in_turn(names, rounds, measure, what="", label=str):
     """`measure(name)` of every name, `rounds` times, each round in a new order
     so that no program always follows the same one: {name: [results]}."""
     results = {name: [] for name in names}
     for r in range(rounds):
         for name in names[r % len(names):] + names[:r % len(names)]:
-            print(f"round {r + 1}/{rounds}: {name}{what}", flush=True)
+            print(f"round {r + 1}/{rounds}: {label(name)}{what}", flush=True)
             results[name].append(measure(name))
     return results
 

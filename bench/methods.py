@@ -26,7 +26,6 @@ CALLGRIND_SETTLE_S = 8.0  # under valgrind, start-up takes seconds
 SIDE_BY_SIDE_WARM_UP_S = 5.0
 SIDE_BY_SIDE_TICKS_S = 10
 TICK_PROFILE_S = 3
-PASTE_BYTES = 1 << 20
 PASTES_READ_AFTER = (1, 10, 50)
 
 IN_TURN = "in turn"
@@ -74,7 +73,7 @@ class Launched(Method):
                 launch(args, session, subject, [0.5])
             rounds = harness.in_turn(list(subjects), args.rounds,
                                      lambda subject: idle_round(args, session, subject),
-                                     f", {args.idle:g} s idle")
+                                     f", {args.idle:g} s idle", name)
             for r in range(args.startup_rounds):
                 print(f"start-up round {r + 1}/{args.startup_rounds}", flush=True)
                 for subject in subjects:
@@ -445,7 +444,7 @@ class SideBySideTicks(Method):
 # --- Resident memory after pastes ------------------------------------------
 
 class Pastes(Method):
-    """The window in an Xvfb of its own; 1 MiB of text on the clipboard (xclip);
+    """The window in an Xvfb of its own; --paste-kib of text on the clipboard (xclip);
     a click into the field, then, again and again, everything in it selected
     and the clipboard pasted over it (Ctrl+A, Ctrl+V); resident memory read
     after 1, 10 and 50 pastes and after a pick of the first entry in the
@@ -461,13 +460,13 @@ class Pastes(Method):
     TITLES = {"zumiras": "Zumiras", "line edit window": "line edit window"}
 
     def describe(self, args):
-        return "one run each"
+        return f"{args.paste_kib} KiB a paste, one run each"
 
     def run_one(self, args, subject):
         with harness.Session("x") as session, tempfile.TemporaryDirectory() as tmp:
             text = os.path.join(tmp, "paste.txt")
             with open(text, "w") as f:
-                f.write("x" * PASTE_BYTES)
+                f.write("x" * (args.paste_kib * 1024))
             clipboard = subprocess.Popen(["xclip", "-selection", "clipboard", "-verbose",
                                           "-i", text], env=session.env, stdin=subprocess.DEVNULL,
                                          stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
@@ -608,7 +607,7 @@ class WineInTurn(Method):
                 wine.measure(session, subject, 0.5)
             return harness.in_turn(list(subjects), args.rounds,
                                    lambda subject: wine.measure(session, subject, args.idle),
-                                   f", {args.idle:g} s idle")
+                                   f", {args.idle:g} s idle", name)
 
     def notes(self, args, results):
         return ["All runs, in order: " + "; ".join(

@@ -4,11 +4,11 @@ each method runs every program its rows name once, however many rows take
 figures from it, and each row becomes a line of the table, its program's
 figure against its floor's, the ratio and the target.
 
-Usage: runner.py BUILD [--instructions | --side-by-side | --memory | --windows
+Usage: runner.py LINUX_BUILD [--instructions | --side-by-side | --memory | --windows
                         [--side-by-side]] [--rounds N] [--startup-rounds N]
                         [--idle S] [--seconds S] [--long S] [--ticks S]
-                        [--no-profile] [--out FILE]
-BUILD holds the linux and windows builds; bench/run builds them first.
+                        [--paste-kib N] [--no-profile] [--out FILE]
+The Windows programs come from build/windows; bench/run builds both first.
 Without a suite's option: the programs in turn and the pastes.
 """
 
@@ -133,7 +133,7 @@ def run(args):
 
 def main():
     parser = argparse.ArgumentParser()
-    parser.add_argument("build", help="the folder of the linux and windows builds")
+    parser.add_argument("build", help="the Linux build's folder")
     suite = parser.add_mutually_exclusive_group()
     suite.add_argument("--instructions", action="store_true",
                        help="instructions per idle tick under callgrind")
@@ -150,12 +150,13 @@ def main():
                         help="s counted under callgrind (10) or side by side (30)")
     parser.add_argument("--long", type=float, default=60, help="s of the long run")
     parser.add_argument("--ticks", type=float, default=20, help="s of the watched ticks")
+    parser.add_argument("--paste-kib", type=int, default=1024, help="KiB of text a paste puts in")
     parser.add_argument("--no-profile", action="store_true", help="no callgrind in turn")
     parser.add_argument("--out")
 
     def run_in(args):
-        args.linux_build = os.path.join(args.build, "linux")
-        args.windows_build = os.path.join(args.build, "windows")
+        args.linux_build = args.build
+        args.windows_build = os.path.join(harness.ROOT, "build", "windows")
         run(args)
 
     harness.main(parser, run_in)
