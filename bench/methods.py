@@ -37,13 +37,21 @@ WINDOWS_SIDE_BY_SIDE = "windows side by side"
 
 
 class Method:
+    """What it measures, as the report says it above the table (its docstring)."""
+
     suite = IN_TURN
-    paired = False
-    description = ""  # what the report says of how it ran
+    paired = False  # its subjects are pairs, run at the same time
+
+    def describe(self, args):
+        """How long and how often it ran, as the report says it."""
+        raise NotImplementedError
 
     def run(self, args, subjects):
         """{subject: result} of every subject."""
         return {subject: self.run_one(args, subject) for subject in subjects}
+
+    def run_one(self, args, subject):
+        raise NotImplementedError
 
     def notes(self, args, results):
         """Lines the report adds below the table."""
@@ -251,8 +259,7 @@ class StartupProfile(Method):
 
 class CallsProfiled(Method):
     """Inclusive instructions per call, and calls, by function, over a whole
-    run under callgrind (offscreen platform): of a window, over
-    TICK_PROFILE_S s of ticks."""
+    run under callgrind (offscreen platform), a window's over its ticks."""
 
     def describe(self, args):
         return f"callgrind, offscreen platform, every call over a run of {TICK_PROFILE_S} s"
@@ -297,9 +304,8 @@ class InstructionsPerTick(Method):
     """What a window costs on each idle tick of its timer, counted by callgrind
     over the whole process (every thread) once the window has settled, divided
     by the ticks Qt delivered meanwhile (the calls of
-    QTimerInfoList::activateTimers): (instructions, ticks). A count, not a
-    time: it repeats within a fraction of a percent whatever else the machine
-    does."""
+    QTimerInfoList::activateTimers). A count, not a time: it repeats within a
+    fraction of a percent whatever else the machine does."""
 
     suite = INSTRUCTIONS
 
@@ -384,7 +390,7 @@ class SideBySideCpu(Method):
     pinned to a core of its own, so that whatever else the machine does falls
     on both alike. A run reads the CPU time each has used after a warm-up; a
     round is two runs, the second with the two swapped, and its ratio the
-    geometric mean of its two runs' (harness.side_by_side_round)."""
+    geometric mean of its two runs'."""
 
     suite = SIDE_BY_SIDE
     paired = True
@@ -590,7 +596,7 @@ class Wine:
 class WineInTurn(Method):
     """CPU ms a second of each kind (the program's own Wine process,
     wineserver, the prefix's other Wine processes, its Xvfb) over --idle s, in
-    turn in one Wine session of its own (WINDOWS_BUILD/bench/wine)."""
+    turn in one Wine session of its own (build/windows/bench/wine)."""
 
     suite = WINDOWS
 

@@ -33,7 +33,8 @@ def report_lines(build, work):
     subprocess.run([sys.executable, os.path.join(BENCH, "runner.py"), build, *SHORT,
                     "--out", out], env=env, check=True, timeout=TIMEOUT_S)
     with open(out) as f:
-        return [line for line in f.read().splitlines() if line.startswith("| ")][1:]  # below the header
+        table = [line for line in f.read().splitlines() if line.startswith("| ")]
+    return table[1:]  # below the header
 
 
 def expected(row):
