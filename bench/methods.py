@@ -495,7 +495,7 @@ class Pastes(Method):
             while pasted < count:
                 session.xdotool("key", "ctrl+a", "ctrl+v")
                 pasted += 1
-                served.line(f"  Waiting for selection request number {pasted + 1}")
+                wait_for_clipboard_read(subject, served, pasted)
             resident[pastes(count)] = still_rss(program.pid, self.STILL_S)
             print(f"{name(subject)}: {resident[pastes(count)] / 1024:.1f} MiB after "
                   f"{pastes(count)}", flush=True)
@@ -506,6 +506,15 @@ class Pastes(Method):
             session.xdotool("key", "Return")
         resident["a pick"] = still_rss(program.pid, self.STILL_S)
         return resident
+
+
+def wait_for_clipboard_read(subject, served, pasted):
+    """Until xclip has served the `pasted`th request: the paste has its text."""
+    try:
+        served.line(f"  Waiting for selection request number {pasted + 1}")
+    except RuntimeError:
+        raise RuntimeError(f"{name(subject)}: paste {pasted} did not read the clipboard within "
+                           f"{harness.TIMEOUT_S} s: the keyboard focus is not in the field")
 
 
 def pastes(count):

@@ -30,8 +30,10 @@ TIMEOUT_S = 600  # on 2 busy cores; about a minute on an idle machine
 def report_lines(build, work):
     out = os.path.join(work, "results.md")
     env = dict(os.environ, HOME=work)
-    subprocess.run([sys.executable, os.path.join(BENCH, "runner.py"), build, *SHORT,
-                    "--out", out], env=env, check=True, timeout=TIMEOUT_S)
+    ended = subprocess.run([sys.executable, os.path.join(BENCH, "runner.py"), build, *SHORT,
+                            "--out", out], env=env, timeout=TIMEOUT_S)
+    if ended.returncode != 0:
+        sys.exit(f"FAIL: the short run ended with status {ended.returncode} (see above)")
     with open(out) as f:
         table = [line for line in f.read().splitlines() if line.startswith("| ")]
     return table[1:]  # below the header
