@@ -79,8 +79,16 @@ def instructions_per_call(function):
     return lambda calls: calls.get(function, (0, 0))[0]
 
 
+def calls_of(function):
+    return lambda calls: calls.get(function, (0, 0))[1]
+
+
+ON_TICK = "zumiras::MainWindow::on_timer1_tick()"
 TICK_HANDLER = Measure("the tick handler, instructions per tick", CALLS,
-                       instructions_per_call("zumiras::MainWindow::on_timer1_tick()"), 0)
+                       instructions_per_call(ON_TICK), 0)
+# How many ticks valgrind let through in the run's few seconds, which the
+# average is taken over.
+TICK_HANDLER_CALLS = Measure("the tick handler, ticks counted", CALLS, calls_of(ON_TICK), 0)
 TZSET_INSTRUCTIONS = Measure("following the system's time zone: one tzset(), instructions",
                              CALLS, instructions_per_call("tzset"), 0)
 

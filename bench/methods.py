@@ -127,7 +127,7 @@ def idle_round(args, session, subject):
 
 
 class LongRun(Method):
-    """Resident KiB of one launch every 10 s over --long s."""
+    """Resident KiB of one launch every 10 s, for memory growth."""
 
     def describe(self, args):
         return f"one launch, resident memory at {SETTLE_S:g} s and every 10 s to {args.long:g} s"
@@ -604,7 +604,7 @@ class Wine:
 
 class WineInTurn(Method):
     """CPU ms a second of each kind (the program's own Wine process,
-    wineserver, the prefix's other Wine processes, its Xvfb) over --idle s, in
+    wineserver, the prefix's other Wine processes, its Xvfb) while idle, in
     turn in one Wine session of its own (build/windows/bench/wine)."""
 
     suite = WINDOWS

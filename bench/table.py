@@ -37,8 +37,8 @@ ROWS = [
     Row("zumiras probe", None, None, m.HORA_PAINTED_90),
     Row("zone check", None, None, m.ZONE_CHECK),
     Row("zone check", None, None, m.TZSET_INSTRUCTIONS),
-    Row("zumiras probe", None, None, m.TICK_HANDLER),
-    Row("zumiras probe", None, "Hora", m.TICK_HANDLER),
+    *[Row("zumiras probe", None, focus, measure) for focus in (None, "Hora")
+      for measure in (m.TICK_HANDLER, m.TICK_HANDLER_CALLS)],
     Row("zumiras probe", "controls floor", None, m.STARTUP_INSTRUCTIONS, ratio_at_most(1.15)),
     Row("zumiras probe", "empty window", None, m.STARTUP_INSTRUCTIONS),
 
