@@ -123,7 +123,7 @@ def default_out(args, suites):
 
 def run(args):
     suites = chosen_suites(args)
-    side = any(s in (methods.SIDE_BY_SIDE, methods.WINDOWS_SIDE_BY_SIDE) for s in suites)
+    side = methods.SIDE_BY_SIDE in suites
     args.rounds = args.rounds or (3 if side else 5)
     args.seconds = args.seconds or (30 if side else 10)
     rows = [row for row in ROWS if row.measure.method.suite in suites]
@@ -143,7 +143,7 @@ def main():
                         help="the program and its faithful floor at the same time")
     parser.add_argument("--windows", action="store_true",
                         help="the Windows program under Wine")
-    parser.add_argument("--rounds", type=int, help="5; side by side 3")
+    parser.add_argument("--rounds", type=int, help="5; side by side on Linux 3")
     parser.add_argument("--startup-rounds", type=int, default=10)
     parser.add_argument("--idle", type=float, default=10, help="s of idle ticks of a run")
     parser.add_argument("--seconds", type=float,
