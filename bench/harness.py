@@ -39,6 +39,9 @@ WINDOWS_PROGRAMS = {
     "faithful floor": "bench/bench_faithful_window.exe",
     "bare window": "bench/bench_tick_window.exe",
 }
+# The titles of the windows a method waits for or drives, by the programs' names.
+TITLES = {"zumiras": "Zumiras", "faithful floor": "Zumiras", "bare window": "bench tick window",
+          "line edit window": "line edit window"}
 FOCUS_OPTIONS = {None: [], "selector": ["--focus-selector"], "Hora": ["--focus-hora"]}
 
 

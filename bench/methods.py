@@ -463,7 +463,6 @@ class Pastes(Method):
     # (1680, 480, 3255, 285 twips) and the selector's edit field.
     FIELD = (220, 41)
     SELECTOR = (40, 18)
-    TITLES = {"zumiras": "Zumiras", "line edit window": "line edit window"}
 
     def describe(self, args):
         return f"{args.paste_kib} KiB a paste, one run each"
@@ -485,7 +484,7 @@ class Pastes(Method):
                 served.kill()
 
     def drive(self, session, subject, program, served):
-        window = session.window_id(self.TITLES[subject[0]])
+        window = session.window_id(harness.TITLES[subject[0]])
         left, top = session.window_corner(window)
         session.xdotool("mousemove", str(left + self.FIELD[0]), str(top + self.FIELD[1]),
                         "click", "1")
@@ -539,8 +538,6 @@ def still_rss(pid, still_s):
 # --- The Windows program under Wine ----------------------------------------
 
 WINE_KINDS = ("program", "wineserver", "other Wine processes", "Xvfb")
-WINDOW_TITLES = {"zumiras": "Zumiras", "faithful floor": "Zumiras",
-                 "bare window": "bench tick window"}
 
 
 class Wine:
@@ -559,7 +556,7 @@ class Wine:
         return session.start([self.exe(subject[0])])
 
     def ready(self, session, subject):
-        session.wait_for_window(WINDOW_TITLES[subject[0]])
+        session.wait_for_window(harness.TITLES[subject[0]])
         if subject[1]:
             session.wine(self.focus_hora)
 
