@@ -3,7 +3,6 @@
 // timer: what the toolkit charges for the controls the window must have.
 // Deliberately plain: no style, palette, font or icon work beyond the
 // defaults. The options of every benchmark window (probe.h).
-#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -72,11 +71,8 @@ QWidget* make_control(const zumiras::ControlSpec& spec, QWidget& window) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
-  QApplication app(argc, argv);
-  const bench::Options options = bench::parse_options(argc, argv);
-  QWidget window;
-  window.setWindowTitle("controls floor");
-  bench::give_program_size(window);
+  bench::Probe probe(argc, argv);
+  bench::PlainWindow window("controls floor");
   build_controls(window);
-  return bench::run(app, window, options);
+  return probe.run(window);
 }

@@ -41,9 +41,7 @@ class FaithfulFloor final : public QWidget, private zumiras::ControlWidgets {
 }  // namespace
 
 int main(int argc, char* argv[]) {
-  QApplication app(argc, argv);
-  const bench::Options options = bench::parse_options(argc, argv);
+  bench::Probe probe(argc, argv);
   FaithfulFloor window;
-  return bench::run(app, window, options,
-                    [&](zumiras::ControlId id) { return window.control(id); });
+  return probe.run(window, [&](zumiras::ControlId id) { return window.control(id); });
 }

@@ -1,8 +1,8 @@
-"""What every benchmark driver shares: the programs, the environment they run in,
-the session each runs in (an Xvfb of its own, or a Wine session of its own),
-pinned to cores where asked, the one CPU sampler, rounds in turn and side by
-side, the tick line, and the figures' summaries. A driver is a table of cases
-and the measure it takes of each; see docs/development.md.
+"""What every benchmark method (methods.py) runs on: the programs, the
+environment they run in, the session each runs in (an Xvfb of its own, or a
+Wine session of its own), pinned to cores where asked, the one CPU sampler,
+rounds in turn and side by side, the tick line, and the figures' summaries.
+The benchmarks themselves are the rows of table.py; see docs/development.md.
 """
 
 import os
@@ -31,12 +31,17 @@ LINUX_PROGRAMS = {
     "tick floor": "bench/bench_tick_floor",
     "controls floor": "bench/bench_controls_floor",
     "empty window": "bench/bench_empty_window",
+    "line edit window": "bench/bench_line_edit_window",  # Qt's own, to paste into
+    "zone check": "bench/bench_zone_check",  # the clock's tzset(), timed
 }
 WINDOWS_PROGRAMS = {
     "zumiras": "zumiras.exe",
     "faithful floor": "bench/bench_faithful_window.exe",
     "bare window": "bench/bench_tick_window.exe",
 }
+# The titles of the windows a method waits for or drives, by the programs' names.
+TITLES = {"zumiras": "Zumiras", "faithful floor": "Zumiras", "bare window": "bench tick window",
+          "line edit window": "line edit window"}
 FOCUS_OPTIONS = {None: [], "selector": ["--focus-selector"], "Hora": ["--focus-hora"]}
 
 
@@ -212,8 +217,22 @@ class Session:
                        stdout=subprocess.DEVNULL, timeout=TIMEOUT_S)
 
     def wait_for_window(self, title):
-        subprocess.run([WAIT_FOR_WINDOW, str(TIMEOUT_S), f"^{title}$"], env=self.env, check=True,
-                       stdout=subprocess.DEVNULL)
+        self.window_id(title)
+
+    def window_id(self, title):
+        """The window titled `title`, once it shows."""
+        return subprocess.run([WAIT_FOR_WINDOW, str(TIMEOUT_S), f"^{title}$"], env=self.env,
+                              check=True, capture_output=True, text=True).stdout.strip()
+
+    def window_corner(self, window):
+        """Where the window's top-left corner is on the screen: (x, y)."""
+        shell = self.xdotool("getwindowgeometry", "--shell", window)
+        found = dict(line.split("=", 1) for line in shell.split())
+        return int(found["X"]), int(found["Y"])
+
+    def xdotool(self, *arguments):
+        return subprocess.run(["xdotool", *arguments], env=self.env, check=True,
+                              capture_output=True, text=True, timeout=TIMEOUT_S).stdout
 
     def sample(self, program):
         """CPU seconds so far by kind, each {pid: seconds}: the program's, its X
@@ -270,13 +289,13 @@ def prefix_processes(prefix):
 
 # --- Rounds -----------------------------------------------------------------
 
-def in_turn(names, rounds, measure, what=""):
+def in_turn(names, rounds, measure, what="", label=str):
     """`measure(name)` of every name, `rounds` times, each round in a new order
     so that no program always follows the same one: {name: [results]}."""
     results = {name: [] for name in names}
     for r in range(rounds):
         for name in names[r % len(names):] + names[:r % len(names)]:
-            print(f"round {r + 1}/{rounds}: {name}{what}", flush=True)
+            print(f"round {r + 1}/{rounds}: {label(name)}{what}", flush=True)
             results[name].append(measure(name))
     return results
 

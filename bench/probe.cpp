@@ -92,8 +92,6 @@ class TickCount final : public QObject {
   long ticks_ = 0;
 };
 
-}  // namespace
-
 Options parse_options(int argc, char* argv[]) {
   Options options;
   for (int i = 1; i < argc; ++i) {
@@ -113,32 +111,36 @@ Options parse_options(int argc, char* argv[]) {
   return options;
 }
 
-int run(QApplication& app, QWidget& window, const Options& options, const FindControl& find_control,
-        Watch* watch) {
+}  // namespace
+
+Probe::Probe(int& argc, char* argv[]) : app_(argc, argv), options_(parse_options(argc, argv)) {}
+
+int Probe::run(QWidget& window, const FindControl& find_control, Watch* watch) {
   window.show();
-  if (options.quit_after_show) {
-    QTimer::singleShot(0, &app, &QCoreApplication::quit);
-    return app.exec();
+  if (options_.quit_after_show) {
+    QTimer::singleShot(0, &app_, &QCoreApplication::quit);
+    return app_.exec();
   }
   std::unique_ptr<TakeFocus> focus;
-  if (options.focus != Focus::kNone) {
+  if (options_.focus != Focus::kNone) {
     if (!find_control) {
       std::fputs("this window has no controls to focus\n", stderr);
       return 2;
     }
     const auto id =
-        options.focus == Focus::kHora ? zumiras::ControlId::Hora : zumiras::ControlId::Combo1;
+        options_.focus == Focus::kHora ? zumiras::ControlId::Hora : zumiras::ControlId::Combo1;
     focus = std::make_unique<TakeFocus>(window, *find_control(id));
   }
   std::unique_ptr<TickCount> count;
-  if (options.tick_seconds > 0)
-    count = std::make_unique<TickCount>(app, options.tick_seconds, watch);
-  return app.exec();
+  if (options_.tick_seconds > 0)
+    count = std::make_unique<TickCount>(app_, options_.tick_seconds, watch);
+  return app_.exec();
 }
 
-void give_program_size(QWidget& window) {
-  window.setFixedSize(zumiras::twips_to_pixels(zumiras::kWindow.client_width),
-                      zumiras::twips_to_pixels(zumiras::kWindow.client_height));
+PlainWindow::PlainWindow(const char* title) {
+  setWindowTitle(title);
+  setFixedSize(zumiras::twips_to_pixels(zumiras::kWindow.client_width),
+               zumiras::twips_to_pixels(zumiras::kWindow.client_height));
 }
 
 }  // namespace bench

@@ -27,9 +27,6 @@ struct Options {
   bool quit_after_show = false;
 };
 
-// Ends the program with status 2 and a usage line on anything else.
-Options parse_options(int argc, char* argv[]);
-
 // Where the window's controls are, for a window that has them.
 using FindControl = std::function<QWidget*(zumiras::ControlId)>;
 
@@ -41,12 +38,26 @@ class Watch {
   virtual void report() const = 0;  // after the tick line
 };
 
-// Shows `window`, does what `options` ask and runs the event loop; yields its
-// status.
-int run(QApplication& app, QWidget& window, const Options& options,
-        const FindControl& find_control = nullptr, Watch* watch = nullptr);
+// What every benchmark window's main() makes first: the application, then the
+// options, read from what Qt left of the command line. Ends the program with
+// status 2 and a usage line on anything else.
+class Probe {
+ public:
+  Probe(int& argc, char* argv[]);
 
-// The program's window size, at 96 dots per inch, for the plain floors.
-void give_program_size(QWidget& window);
+  // Shows `window`, does what the options ask and runs the event loop; yields
+  // its status.
+  int run(QWidget& window, const FindControl& find_control = nullptr, Watch* watch = nullptr);
+
+ private:
+  QApplication app_;
+  Options options_;
+};
+
+// A plain window of the program's size, at 96 dots per inch, for the floors.
+class PlainWindow : public QWidget {
+ public:
+  explicit PlainWindow(const char* title);
+};
 
 }  // namespace bench

@@ -5,7 +5,6 @@
 // painted, in nanoseconds:
 //   written_ns W...
 //   painted_ns P...
-#include <QApplication>
 #include <QEvent>
 #include <QLineEdit>
 #include <cstdio>
@@ -69,10 +68,9 @@ class HoraWatch final : public QObject, public bench::Watch {
 }  // namespace
 
 int main(int argc, char* argv[]) {
-  QApplication app(argc, argv);
-  const bench::Options options = bench::parse_options(argc, argv);
+  bench::Probe probe(argc, argv);
   zumiras::ZumiWindow window(zumiras::Desktop::of_application());
   HoraWatch watch(*static_cast<QLineEdit*>(window.control(zumiras::ControlId::Hora)));
-  return bench::run(
-      app, window, options, [&](zumiras::ControlId id) { return window.control(id); }, &watch);
+  return probe.run(
+      window, [&](zumiras::ControlId id) { return window.control(id); }, &watch);
 }
