@@ -118,13 +118,21 @@ def resident_after(point):
                    lambda resident: resident[point] / 1024, 1)
 
 
-FIRST_PASTE, LAST_PASTE = (methods.pastes(methods.PASTES_READ_AFTER[i]) for i in (0, -1))
 RESIDENT_AFTER = {point: resident_after(point) for point in
                   ["start-up"] + [methods.pastes(n) for n in methods.PASTES_READ_AFTER]
                   + ["a pick"]}
-PASTE_GROWTH = Measure(f"resident memory growth from {FIRST_PASTE} to {LAST_PASTE}, MiB",
-                       PASTES, lambda resident: (resident[LAST_PASTE] - resident[FIRST_PASTE])
-                       / 1024, 1)
+
+
+def growth_between(first, last):
+    first, last = methods.pastes(first), methods.pastes(last)
+    return Measure(f"resident memory growth from {first} to {last}, MiB", PASTES,
+                   lambda resident: (resident[last] - resident[first]) / 1024, 1)
+
+
+# From the first paste on, and once the field has held a pasted line and the
+# one it would undo to, when no more should come.
+PASTE_GROWTH = growth_between(methods.PASTES_READ_AFTER[0], methods.PASTES_READ_AFTER[-1])
+SETTLED_PASTE_GROWTH = growth_between(methods.PASTES_READ_AFTER[1], methods.PASTES_READ_AFTER[-1])
 
 # --- The Windows program under Wine ------------------------------------------
 

@@ -61,7 +61,8 @@ ROWS = [
     # (bench/run --memory; and with bench/run).
     *[Row("zumiras", "line edit window", None, measure)
       for measure in m.RESIDENT_AFTER.values()],
-    Row("zumiras", "line edit window", None, m.PASTE_GROWTH, at_most(2, "MiB")),
+    Row("zumiras", "line edit window", None, m.PASTE_GROWTH),
+    Row("zumiras", "line edit window", None, m.SETTLED_PASTE_GROWTH, at_most(1, "MiB")),
 
     # The Windows program under Wine, in turn (bench/run --windows): its own
     # process against its faithful floor and a bare window, and what Wine does
