@@ -58,9 +58,10 @@ env -i DISPLAY="$DISPLAY" DBUS_SESSION_BUS_ADDRESS="${DBUS_SESSION_BUS_ADDRESS:-
   "$qemu" -U LD_PRELOAD -U FAKETIME -U DONT_FAKE_MONOTONIC -L "$root" "$root$program" &
 pid=$!
 
-# Generous: under qemu-user on a loaded machine the start takes seconds. Ends
-# at once should the program end.
-deadline=$((SECONDS + 90))
+# Generous: under qemu-user on a loaded machine the start takes seconds, and
+# on 2 cores shared with other tests and CPU hogs it took 80 s. Ends at once
+# should the program end.
+deadline=$((SECONDS + 180))
 until window=$("$here/../wait-for-window" 1 '^Zumiras$' 2>/dev/null); do
   if ! kill -0 "$pid" 2>/dev/null; then
     status=0
@@ -68,7 +69,7 @@ until window=$("$here/../wait-for-window" 1 '^Zumiras$' 2>/dev/null); do
     pid=
     fail "the program ended with status $status before its window appeared"
   fi
-  [ "$SECONDS" -lt "$deadline" ] || fail "no window named Zumiras appeared within 90 s"
+  [ "$SECONDS" -lt "$deadline" ] || fail "no window named Zumiras appeared within 180 s"
 done
 eval "$(xdotool getwindowgeometry --shell "$window")"
 
