@@ -40,7 +40,12 @@ for attempt in 1 2 3; do
     pointer mousemove $((client_x + 150 + step_x * step)) $((client_y - 9 + step_y * step))
     sleep 0.1
   done
-  pointer mouseup 1 mousemove 1200 1000  # out of the screenshots
+  # Weston's own pointer, drawn in the screenshots, goes where a move within
+  # its output takes it, away from the window: left where the drag ended, on
+  # the title bar, the arrow's colours were taken for the bar's. A move out of
+  # the output alone took it to the output's corner, but on a busy machine
+  # left it there.
+  pointer mouseup 1 mousemove 1020 760
   wait_for_client_area "$work/screen.png" "$client_x $client_y" 5 || true
   moved_x=$(((client_x - from_x) * step_x / 20))
   moved_y=$(((client_y - from_y) * step_y / 20))

@@ -75,26 +75,14 @@ start_program
 # the root draws them in.
 xdotool mousemove $((X + 40)) $((Y + 18)) click 1
 xdotool key --delay 20 Down Down Down Down Down Down Down Down Down Down
-copied_text() {  # x y: a field's centre in the window
-  xdotool mousemove $((X + $1)) $((Y + $2)) click 1 key ctrl+a ctrl+c
-  timeout 5 xclip -o -selection clipboard 2>/dev/null || true
-}
-# Copies a field until the clipboard holds `expected`, for at most 20 s: under
-# qemu-user on a busy machine the program takes a while to act on the keys, and
-# until it has, the clipboard still holds what was copied before. Prints what
-# the clipboard last held.
-copy_until() {  # x y expected
-  local copied deadline=$((SECONDS + 20))
-  while copied=$(copied_text "$1" "$2") && [ "$copied" != "$3" ] &&
-    [ "$SECONDS" -lt "$deadline" ]; do
-    sleep 0.2
-  done
-  echo "$copied"
-}
-shown_rx=$(copy_until 220 41 "146.760 Mhz")
-shown_nom=$(copy_until 220 113 "RADIO CLUB URUGUAYO")
+# shellcheck source=copy_field.sh
+source "$(dirname "$0")/copy_field.sh"
+copy_until 220 41 "146.760 Mhz" || true
+shown_rx=$copied
+copy_until 220 113 "RADIO CLUB URUGUAYO" || true
+shown_nom=$copied
 [ "$shown_rx" = "146.760 Mhz" ] && [ "$shown_nom" = "RADIO CLUB URUGUAYO" ] ||
-  fail "after picking 146.760 Mhz, RX shows '$shown_rx' and Nom '$shown_nom' (copied for 20 s each)"
+  fail "after picking 146.760 Mhz, RX shows '$shown_rx' and Nom '$shown_nom' (copied for 60 s each)"
 echo "ok: the pick shows '$shown_rx' in RX and '$shown_nom' in Nom"
 
 quit_program

@@ -20,6 +20,9 @@ arch=$1
 root=$(realpath -- "$2")
 program=$3
 here=$(dirname "$0")
+# The dates and times below are written and read as the program writes them
+# here, in the C locale and in UTC, whatever the caller's.
+export LC_ALL=C.UTF-8 TZ=UTC
 
 fail() {
   echo "FAIL: $*"
@@ -55,9 +58,10 @@ env -i DISPLAY="$DISPLAY" DBUS_SESSION_BUS_ADDRESS="${DBUS_SESSION_BUS_ADDRESS:-
   "$qemu" -U LD_PRELOAD -U FAKETIME -U DONT_FAKE_MONOTONIC -L "$root" "$root$program" &
 pid=$!
 
-# Generous: under qemu-user on a loaded machine the start takes seconds. Ends
-# at once should the program end.
-deadline=$((SECONDS + 90))
+# Generous: under qemu-user on a loaded machine the start takes seconds, and
+# on 2 cores shared with other tests and CPU hogs it took 80 s. Ends at once
+# should the program end.
+deadline=$((SECONDS + 180))
 until window=$("$here/../wait-for-window" 1 '^Zumiras$' 2>/dev/null); do
   if ! kill -0 "$pid" 2>/dev/null; then
     status=0
@@ -65,22 +69,15 @@ until window=$("$here/../wait-for-window" 1 '^Zumiras$' 2>/dev/null); do
     pid=
     fail "the program ended with status $status before its window appeared"
   fi
-  [ "$SECONDS" -lt "$deadline" ] || fail "no window named Zumiras appeared within 90 s"
+  [ "$SECONDS" -lt "$deadline" ] || fail "no window named Zumiras appeared within 180 s"
 done
 eval "$(xdotool getwindowgeometry --shell "$window")"
 
-# What a field shows, copied from it, into `text`: the clipboard first holds
-# a text of this test's own, so that the program's copy is told from what was
-# there before.
-copy_field() {  # x y: the field's centre in the window
-  local marker="not copied yet $RANDOM" deadline=$((SECONDS + 20))
-  printf %s "$marker" | xclip -selection clipboard -i
-  xdotool mousemove $((X + $1)) $((Y + $2)) click 1 key ctrl+a ctrl+c
-  while text=$(timeout 5 xclip -o -selection clipboard 2>/dev/null || true) &&
-    [ "$text" = "$marker" ] && [ "$SECONDS" -lt "$deadline" ]; do
-    sleep 0.1
-  done
-  [ "$text" != "$marker" ] || fail "nothing copied from the field at $1,$2 within 20 s"
+# shellcheck source=copy_field.sh
+source "$here/copy_field.sh"
+read_field() {  # x y name: the field's centre in the window, its name
+  copy_field "$1" "$2" ||
+    fail "nothing copied from $3 (the field at $1,$2) within 60 s, asked $copy_tries times"
 }
 # Reads Hora (224,8 with 105x19 pixels), then Fecha (112,8), as the C locale
 # writes them, into `second`, and checks them against what the shifted clock
@@ -90,10 +87,10 @@ copy_field() {  # x y: the field's centre in the window
 read_clock_fields() {
   local date time earliest latest
   read_started=$(date +%s%N)
-  copy_field 276 17
-  time=$text
-  copy_field 164 17
-  date=$text
+  read_field 276 17 Hora
+  time=$copied
+  read_field 164 17 Fecha
+  date=$copied
   read_ended=$(date +%s%N)
   second=$(date -u -d "$date $time" +%s 2>/dev/null) ||
     fail "Fecha shows '$date' and Hora '$time', not a date and time"
