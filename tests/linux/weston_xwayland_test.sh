@@ -154,8 +154,11 @@ measure_frame
 [ "${frame#* * }" = "${framed#* * }" ] || fail "after a full-screen request the frame is ${frame// /,}"
 echo "ok: after a full-screen request, 337x155 at $x,$y, not full screen, wholly on the screen"
 
-# "Salir": Command1 at 24,128 with 65x17 pixels.
-pointer mousemove $((x + 24 + 32)) $((y + 128 + 8)) click 1
+# shellcheck source=../salir.sh
+source "$(dirname "$0")/../salir.sh"
+centre=$(control_centre Command1) || fail "no place for Command1 in the control table"
+read -r salir_x salir_y <<<"$centre"
+pointer mousemove $((x + salir_x)) $((y + salir_y)) click 1
 ends_with_status_0 '"Salir"'
 
 start

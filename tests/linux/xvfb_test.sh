@@ -64,14 +64,7 @@ done
 echo "ok: after the pick the fields show what $expected shows"
 echo "ok: screenshots in ${screenshot%.png}-start.png and $screenshot"
 
-# "Salir": Command1 at 24,128 with 65x17 pixels.
-xdotool mousemove $((X + 24 + 32)) $((Y + 128 + 8)) click 1
-status=0
-timeout 30 tail --pid="$pid" -f /dev/null || { echo "FAIL: still running after Salir"; exit 1; }
-wait "$pid" || status=$?
+# shellcheck source=../salir.sh
+source "$(dirname "$0")/../salir.sh"
+quit_with_salir "$pid" "$X" "$Y" || exit 1
 trap 'rm -rf -- "$work"' EXIT
-if [ "$status" -ne 0 ]; then
-  echo "FAIL: exit status $status after Salir"
-  exit 1
-fi
-echo "ok: Salir ended the program with status 0"

@@ -103,13 +103,9 @@ start_program() {
   echo "ok: window $window shown at 337x155"
 }
 
-# "Salir": Command1 at 24,128 with 65x17 pixels.
+# shellcheck source=../salir.sh
+source "$project/tests/salir.sh"
 quit_program() {
-  xdotool mousemove $((X + 24 + 32)) $((Y + 128 + 8)) click 1
-  timeout 30 tail --pid="$program_pid" -f /dev/null || fail "still running after Salir"
-  local status=0
-  wait "$program_pid" || status=$?
+  quit_with_salir "$program_pid" "$X" "$Y" || exit 1
   program_pid=
-  [ "$status" -eq 0 ] || fail "exit status $status after Salir"
-  echo "ok: Salir ended the program with status 0"
 }

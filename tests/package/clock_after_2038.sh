@@ -119,11 +119,8 @@ if [ "$second" -ne $((first + 1)) ] && { [ "$second" -lt "$first" ] || [ "$span_
 fi
 echo "ok: then the next second"
 
-# "Salir": Command1 at 24,128 with 65x17 pixels.
-xdotool mousemove $((X + 24 + 32)) $((Y + 128 + 8)) click 1
-timeout 30 tail --pid="$pid" -f /dev/null || fail "still running after Salir"
-status=0
-wait "$pid" || status=$?
+# shellcheck source=../salir.sh
+source "$(dirname "$0")/../salir.sh"
+quit_with_salir "$pid" "$X" "$Y" || exit 1
 pid=
-[ "$status" -eq 0 ] || fail "exit status $status after Salir"
-echo "ok: Salir ended the program with status 0, the clock past 2038"
+echo "ok: the clock past 2038 until then"

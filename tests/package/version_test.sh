@@ -22,11 +22,11 @@ agrees() {  # WHERE VERSION-FOUND-THERE
 debian=$(dpkg-parsechangelog -l debian/changelog -S Version)
 debian=${debian#*:}
 agrees "debian/changelog's upstream version" "${debian%-*}"
-agrees resources/linux/changelog "$(sed -n '1s/^zumiras (\([^)]*\)).*/\1/p' resources/linux/changelog)"
-metainfo=$(ls resources/linux/*.metainfo.xml)
+agrees packaging/linux/changelog "$(sed -n '1s/^zumiras (\([^)]*\)).*/\1/p' packaging/linux/changelog)"
+metainfo=$(ls packaging/linux/*.metainfo.xml)
 agrees "$metainfo's latest release" \
   "$(sed -n 's/.*<release version="\([^"]*\)".*/\1/p' "$metainfo" | head -n 1)"
-for page in resources/linux/zumiras.1 resources/linux/zumiras.es.1; do
+for page in packaging/linux/zumiras.1 packaging/linux/zumiras.es.1; do
   agrees "$page" "$(sed -n 's/^\.TH .*"Zumiras \([^"]*\)".*/\1/p' "$page")"
 done
 agrees resources/zumiras.manifest \
