@@ -2,8 +2,6 @@
 
 #include <QAbstractItemView>
 #include <QComboBox>
-#include <QFont>
-#include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -13,40 +11,11 @@
 #include <limits>
 
 #include "directory/directory.h"
-#include "platform/qt/classic_style.h"
+#include "platform/qt/qt_values.h"
 #include "platform/qt/text_box.h"
 
 namespace zumiras {
 namespace {
-
-QString qt_text(std::string_view text) {
-  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-QColor qt_color(Rgb rgb) { return QColor(rgb.red, rgb.green, rgb.blue); }
-
-QRect pixels(const TwipRect& twips) {
-  return {twips_to_pixels(twips.left), twips_to_pixels(twips.top), twips_to_pixels(twips.width),
-          twips_to_pixels(twips.height)};
-}
-
-// Neither Windows family exists on Linux; these are their metric-compatible
-// substitutes, installed with the program, so the layout holds on any machine.
-// Asked for by name, they spare the font database a search for a family it
-// cannot have.
-QString linux_family(std::string_view windows_family) {
-  if (windows_family == "MS Sans Serif") return QStringLiteral("Liberation Sans");
-  if (windows_family == "Times New Roman") return QStringLiteral("Liberation Serif");
-  return qt_text(windows_family);
-}
-
-QFont qt_font(const FontSpec& spec) {
-  QFont font(linux_family(spec.family));
-  font.setPointSizeF(spec.points);
-  font.setBold(spec.bold);
-  font.setItalic(spec.italic);
-  return font;
-}
 
 // The selector's edit part acts on Enter only through the toolkit: it would pick
 // a typed key. Typing never picks, so Enter is swallowed there.
@@ -112,22 +81,8 @@ QWidget* make_widget(const ControlSpec& spec, QWidget* parent) {
 
 }  // namespace
 
-ControlWidgets::ControlWidgets(QWidget& window)
-    : window_(window), style_(std::make_unique<ClassicStyle>()) {
-  window.setObjectName(qt_text(kWindow.name));
-  window.setWindowTitle(qt_text(kWindow.caption));
-  window.setWindowIcon(QIcon(":/zumiras.ico"));
-  window.setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
-                        Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
-  window.setFixedSize(twips_to_pixels(kWindow.client_width),
-                      twips_to_pixels(kWindow.client_height));
-  window.setStyle(style_.get());
-  window.setFont(qt_font(kWindowFont));
-  QPalette palette = window.palette();
-  palette.setColor(QPalette::Window, qt_color(kWindow.background));
-  window.setPalette(palette);
-  window.setAutoFillBackground(true);
-
+ControlWidgets::ControlWidgets(QWidget& window, QStyle& style, std::function<void()> end_program)
+    : window_(window), style_(style), end_program_(std::move(end_program)) {
   for (const ControlSpec& spec : kControls) {
     controls_[index(spec.id)] = make_control(spec);
     set_text(spec.id, spec.initial_text);
@@ -146,13 +101,13 @@ QWidget* ControlWidgets::make_control(const ControlSpec& spec) {
     // Every change of its text: typing, pasting, undoing, a screen reader's
     // edit, and this program's own writes.
     QObject::connect(edit, &QLineEdit::textChanged, edit,
-                     [this, id = spec.id] { known_texts_.forget(id); });
+                     [this, id = spec.id] { text_changed(id); });
   }
   widget->setObjectName(qt_text(spec.name));
   name_for_screen_readers(widget, spec.accessible_name);
   widget->setGeometry(pixels(spec.rect));
   widget->setFont(qt_font(spec.font));
-  widget->setStyle(style_.get());
+  widget->setStyle(&style_);
   widget->setFocusPolicy(spec.tab_index && takes_focus(spec.kind) ? Qt::StrongFocus : Qt::NoFocus);
 
   QPalette palette = widget->palette();
@@ -177,7 +132,7 @@ QComboBox* ControlWidgets::make_combo() {
   combo->setMaxVisibleItems(static_cast<int>(kDirectorySize));
   combo->lineEdit()->installEventFilter(new IgnoreEnter(combo));
   combo->view()->setTextElideMode(Qt::ElideNone);
-  combo->view()->setStyle(style_.get());
+  combo->view()->setStyle(&style_);
   return combo;
 }
 
@@ -201,12 +156,10 @@ void ControlWidgets::chain_focus_cycle() {
   }
 }
 
-void ControlWidgets::set_text(ControlId id, std::string_view text) {
+void ControlWidgets::write_text(ControlId id, std::string_view text) {
   QWidget* widget = control(id);
   if (auto* edit = qobject_cast<QLineEdit*>(widget)) {
     edit->setText(qt_text(text));
-    // Read back once, after the textChanged of this very write.
-    known_texts_.remember(id, edit->text().toStdString());
   } else if (auto* combo = qobject_cast<QComboBox*>(widget)) {
     combo->setEditText(qt_text(text));
   } else if (auto* label = qobject_cast<QLabel*>(widget)) {
@@ -216,7 +169,7 @@ void ControlWidgets::set_text(ControlId id, std::string_view text) {
   }
 }
 
-std::string ControlWidgets::text(ControlId id) const {
+std::string ControlWidgets::shown_text(ControlId id) const {
   const QWidget* widget = control(id);
   if (const auto* edit = qobject_cast<const QLineEdit*>(widget)) return edit->text().toStdString();
   if (const auto* combo = qobject_cast<const QComboBox*>(widget)) {
@@ -227,13 +180,6 @@ std::string ControlWidgets::text(ControlId id) const {
     return button->text().toStdString();
   }
   return {};
-}
-
-// Every tick asks this of Fecha and Hora: a text box this program wrote
-// answers from memory, unless it has changed since.
-bool ControlWidgets::shows(ControlId id, std::string_view text) const {
-  if (const std::optional<std::string>& known = known_texts_.known(id)) return *known == text;
-  return Controls::shows(id, text);
 }
 
 // Appending leaves the edit text and the (absent) selection as they were; Qt
@@ -250,5 +196,7 @@ void ControlWidgets::append_item(ControlId id, std::string_view item) {
   if (combo->currentIndex() != selected) combo->setCurrentIndex(selected);
   if (combo->currentText() != edit_text) combo->setEditText(edit_text);
 }
+
+void ControlWidgets::end_program() { end_program_(); }
 
 }  // namespace zumiras

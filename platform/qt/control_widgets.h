@@ -1,28 +1,27 @@
-// The window's look and its twelve controls as Qt widgets, built from the
-// control table, with the control operations the handlers use. It has none of
-// the program's behaviour: ZumiWindow adds the handlers, the timer and the
-// placement, and the benchmark's faithful floor a timer whose tick does nothing,
-// so that both pay the same for what the window shows.
+// ZUMI's twelve controls as Qt widgets, built from the control table on the
+// window that holds them, with the control operations the handlers use. It has
+// none of the program's behaviour: ZumiWindow gives itself its look, holds
+// these, and adds the handlers, the timer and the placement.
 #pragma once
 
 #include <QStyle>
 #include <QWidget>
 #include <array>
-#include <memory>
+#include <functional>
 #include <string>
 
 #include "window/known_texts.h"
-#include "window/main_window.h"
 
 class QComboBox;
 
 namespace zumiras {
 
-class ControlWidgets : public Controls {
+class ControlWidgets final : public KnownTextControls {
  public:
-  // Gives `window` the program's caption, icon, size, colours and font, and
-  // builds every control on it with its initial text.
-  explicit ControlWidgets(QWidget& window);
+  // Builds every control on `window`, which already has the program's icon,
+  // colours and font, in `style`, with its initial text; "Salir" runs
+  // `end_program`.
+  ControlWidgets(QWidget& window, QStyle& style, std::function<void()> end_program);
   ~ControlWidgets() override;
   ControlWidgets(const ControlWidgets&) = delete;
   ControlWidgets& operator=(const ControlWidgets&) = delete;
@@ -30,12 +29,12 @@ class ControlWidgets : public Controls {
   // The Qt widget rendering a control of the table.
   QWidget* control(ControlId id) const;
 
-  void set_text(ControlId id, std::string_view text) override;
-  std::string text(ControlId id) const override;
-  bool shows(ControlId id, std::string_view text) const override;
   void append_item(ControlId id, std::string_view item) override;
+  void end_program() override;
 
  private:
+  void write_text(ControlId id, std::string_view text) override;
+  std::string shown_text(ControlId id) const override;
   static std::size_t index(ControlId id) { return static_cast<std::size_t>(id); }
   QWidget* make_control(const ControlSpec& spec);
   QComboBox* make_combo();
@@ -43,11 +42,9 @@ class ControlWidgets : public Controls {
   void chain_focus_cycle();
 
   QWidget& window_;
-  // The classic look: its sunken 3D frames stay visible on black fields, where
-  // a flat style would draw them in the window's own colour.
-  std::unique_ptr<QStyle> style_;
+  QStyle& style_;
+  std::function<void()> end_program_;
   std::array<QWidget*, kControls.size()> controls_{};
-  KnownTexts known_texts_;
 };
 
 }  // namespace zumiras

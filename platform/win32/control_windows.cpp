@@ -67,6 +67,9 @@ int window_height(HWND window) {
 
 }  // namespace
 
+ControlWindows::ControlWindows(std::function<void()> end_program)
+    : end_program_(std::move(end_program)) {}
+
 // The controls are gone with their window; what they held is not.
 ControlWindows::~ControlWindows() {
   delete_fonts(fonts_);
@@ -179,11 +182,40 @@ void ControlWindows::forget_controls() {
   controls_ = {};
 }
 
+std::optional<LRESULT> ControlWindows::handle_message(HWND window, UINT message, WPARAM wparam,
+                                                      LPARAM lparam) {
+  switch (message) {
+    case WM_CREATE:
+      create_controls(window);
+      break;
+    case WM_ERASEBKGND:
+      return OnEraseBackground(reinterpret_cast<HDC>(wparam));
+    case WM_CTLCOLOREDIT:
+    case WM_CTLCOLORLISTBOX:
+    case WM_CTLCOLORSTATIC:
+      return OnCtlColor(message, reinterpret_cast<HDC>(wparam), reinterpret_cast<HWND>(lparam));
+    case WM_COMMAND:
+      if (HIWORD(wparam) == EN_CHANGE) return OnEditChange(LOWORD(wparam));
+      break;
+    case WM_DPICHANGED:
+      apply_dpi(HIWORD(wparam));
+      break;
+    case WM_DESTROY:
+      take_back_names();
+      break;
+    case WM_NCDESTROY:
+      forget_controls();
+      break;
+  }
+  return std::nullopt;
+}
+
 // A single-line text box reports every change of its text with EN_CHANGE:
 // typing, pasting, undoing, and WM_SETTEXT from this or any other program.
-void ControlWindows::text_changed(int command) {
+LRESULT ControlWindows::OnEditChange(int command) {
   const int i = command - command_id(ControlId::Combo1);
-  if (i >= 0 && i < static_cast<int>(kControls.size())) known_texts_.forget(ControlId(i));
+  if (i >= 0 && i < static_cast<int>(kControls.size())) text_changed(ControlId(i));
+  return 0;
 }
 
 LRESULT ControlWindows::OnEraseBackground(HDC dc) {
@@ -207,24 +239,11 @@ const ControlSpec* ControlWindows::spec_of(HWND control) const {
   return &kControls[static_cast<std::size_t>(found - controls_.begin())];
 }
 
-void ControlWindows::set_text(ControlId id, std::string_view text) {
-  HWND control = this->control(id);
-  checked(SetWindowTextW(control, utf16(text).c_str()), L"SetWindowText");
-  // Read back once, after the EN_CHANGE of this very write.
-  if (control_spec(id).kind == ControlKind::TextBox) known_texts_.remember(id, read_text(control));
+void ControlWindows::write_text(ControlId id, std::string_view text) {
+  checked(SetWindowTextW(control(id), utf16(text).c_str()), L"SetWindowText");
 }
 
-std::string ControlWindows::text(ControlId id) const {
-  const std::optional<std::string>& known = known_texts_.known(id);
-  return known ? *known : read_text(control(id));
-}
-
-// Every tick asks this of Fecha and Hora: a text box this program wrote
-// answers from memory, with no copy, unless it has changed since.
-bool ControlWindows::shows(ControlId id, std::string_view text) const {
-  if (const std::optional<std::string>& known = known_texts_.known(id)) return *known == text;
-  return Controls::shows(id, text);
-}
+std::string ControlWindows::shown_text(ControlId id) const { return read_text(control(id)); }
 
 // CB_ADDSTRING appends to an unsorted list and selects nothing: the edit text
 // stays as it is.
@@ -233,5 +252,7 @@ void ControlWindows::append_item(ControlId id, std::string_view item) {
       SendMessageW(control(id), CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(utf16(item).c_str()));
   checked(added >= 0, L"CB_ADDSTRING");
 }
+
+void ControlWindows::end_program() { end_program_(); }
 
 }  // namespace zumiras

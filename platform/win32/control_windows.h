@@ -1,28 +1,30 @@
 // ZUMI's twelve controls as Win32 child windows, built from the control table
 // with their fonts, places, colours (ControlColours) and names for screen
 // readers, with the control operations the handlers use. It has none of the
-// program's behaviour and no window procedure: the window that owns the
-// controls hands it the messages of their look (WM_ERASEBKGND, WM_CTLCOLOR...)
-// and of their texts' changes (EN_CHANGE). ZumiWindow adds the handlers, the
-// timer and the placement; the benchmark's faithful floor a timer whose tick
-// does nothing, so that both pay the same for what the window shows.
+// program's behaviour and no window procedure: the window that holds the
+// controls first hands each of its messages to them, and they take those of
+// their own making, look and lifetime (WM_CREATE, WM_ERASEBKGND, WM_CTLCOLOR...,
+// EN_CHANGE, WM_DPICHANGED, WM_DESTROY, WM_NCDESTROY). ZumiWindow adds the
+// handlers, the timer and the placement.
 #pragma once
 
 #include <windows.h>
 
 #include <array>
+#include <functional>
+#include <optional>
 #include <string>
 
 #include "platform/win32/accessible_names.h"
 #include "platform/win32/control_colours.h"
 #include "window/known_texts.h"
-#include "window/main_window.h"
 
 namespace zumiras {
 
-class ControlWindows : public Controls {
+class ControlWindows final : public KnownTextControls {
  public:
-  ControlWindows() = default;
+  // "Salir" runs `end_program`.
+  explicit ControlWindows(std::function<void()> end_program);
   ~ControlWindows() override;
   ControlWindows(const ControlWindows&) = delete;
   ControlWindows& operator=(const ControlWindows&) = delete;
@@ -33,19 +35,24 @@ class ControlWindows : public Controls {
   // which dialog navigation sends for Enter and Esc.
   static constexpr int command_id(ControlId id) { return 100 + static_cast<int>(id); }
 
-  void set_text(ControlId id, std::string_view text) override;
-  std::string text(ControlId id) const override;
-  bool shows(ControlId id, std::string_view text) const override;
   void append_item(ControlId id, std::string_view item) override;
+  void end_program() override;
 
- protected:
+  // Hands the controls a message of `window`, which holds them, before the
+  // window's own handlers see it; yields the result of one that is theirs
+  // alone (their colours, their texts' changes). Those of the window's
+  // making, scale and end they act on first and pass on: they are built at
+  // WM_CREATE, before the window's own handler runs.
+  std::optional<LRESULT> handle_message(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
+
+ private:
   // Builds every control on `window`, during its WM_CREATE, with its initial
   // text, at the window's dots per inch.
   void create_controls(HWND window);
   // Fonts, positions and the image for `dpi` dots per inch.
   void apply_dpi(int dpi);
   // The control with WM_COMMAND identifier `command` reported EN_CHANGE.
-  void text_changed(int command);
+  LRESULT OnEditChange(int command);
   // At WM_DESTROY, while the controls still exist.
   void take_back_names();
   // At WM_NCDESTROY: the controls are gone.
@@ -54,7 +61,9 @@ class ControlWindows : public Controls {
   LRESULT OnEraseBackground(HDC dc);
   LRESULT OnCtlColor(UINT message, HDC dc, HWND control);
 
- private:
+  void write_text(ControlId id, std::string_view text) override;
+  std::string shown_text(ControlId id) const override;
+
   static std::size_t index(ControlId id) { return static_cast<std::size_t>(id); }
   void create_control(const ControlSpec& spec);
   void size_combo_box(int dpi);
@@ -69,8 +78,8 @@ class ControlWindows : public Controls {
   ControlColours colours_;
   std::array<HFONT, kControls.size()> fonts_{};
   HICON image_ = nullptr;
-  KnownTexts known_texts_;
   AccessibleNames accessible_names_;
+  std::function<void()> end_program_;
 };
 
 }  // namespace zumiras

@@ -1,7 +1,7 @@
 // ZUMI's top-level window as Windows knows it: its class, its frame, the
 // procedure that hands each of its messages to the object that owns it, and the
-// event loop. The program's ZumiWindow and the benchmark's faithful floor make
-// their windows with these, each with a procedure of its own.
+// event loop. ZumiWindow makes its window with these, the program's and the
+// benchmark's faithful floor alike.
 #pragma once
 
 #include <windows.h>

@@ -11,22 +11,23 @@ constexpr UINT kCombo1PickedMessage = WM_APP;
 
 }  // namespace
 
-ZumiWindow::ZumiWindow() { create_top_level_window(owner_procedure<ZumiWindow>, this); }
+ZumiWindow::ZumiWindow() : ZumiWindow([this] { main_window_.on_timer1_tick(); }) {}
+
+ZumiWindow::ZumiWindow(std::function<void()> on_tick) : on_tick_(std::move(on_tick)) {
+  create_top_level_window(owner_procedure<ZumiWindow>, this);
+}
 
 ZumiWindow::~ZumiWindow() {
   if (window_ != nullptr) checked(DestroyWindow(window_), L"DestroyWindow");
 }
 
 LRESULT ZumiWindow::handle_message(UINT message, WPARAM wparam, LPARAM lparam) {
+  if (const auto handled = controls_.handle_message(window_, message, wparam, lparam)) {
+    return *handled;
+  }
   switch (message) {
     case WM_CREATE:
       return OnCreate();
-    case WM_ERASEBKGND:
-      return OnEraseBackground(reinterpret_cast<HDC>(wparam));
-    case WM_CTLCOLOREDIT:
-    case WM_CTLCOLORLISTBOX:
-    case WM_CTLCOLORSTATIC:
-      return OnCtlColor(message, reinterpret_cast<HDC>(wparam), reinterpret_cast<HWND>(lparam));
     case WM_COMMAND:
       return OnCommand(LOWORD(wparam), HIWORD(wparam));
     case kCombo1PickedMessage:
@@ -34,7 +35,7 @@ LRESULT ZumiWindow::handle_message(UINT message, WPARAM wparam, LPARAM lparam) {
     case WM_TIMER:
       return OnTimer(wparam);
     case WM_DPICHANGED:
-      return OnDpiChanged(HIWORD(wparam), *reinterpret_cast<RECT*>(lparam));
+      return OnDpiChanged(*reinterpret_cast<RECT*>(lparam));
     case WM_CLOSE:
       return OnClose();
     case WM_DESTROY:
@@ -47,7 +48,6 @@ LRESULT ZumiWindow::handle_message(UINT message, WPARAM wparam, LPARAM lparam) {
 }
 
 LRESULT ZumiWindow::OnCreate() {
-  create_controls(window_);
   centre_on_work_area(window_);
   main_window_.on_load();
   timer1_.start(window_, kTimer1IntervalMs);
@@ -65,8 +65,6 @@ LRESULT ZumiWindow::OnCommand(int id, int code) {
     checked(PostMessageW(window_, kCombo1PickedMessage, 0, 0), L"PostMessage");
   } else if (id == command_id(ControlId::Command1) && code == BN_CLICKED) {
     main_window_.on_command1_click();
-  } else if (code == EN_CHANGE) {
-    text_changed(id);
   }
   return 0;
 }
@@ -77,13 +75,13 @@ LRESULT ZumiWindow::OnCombo1Picked() {
 }
 
 LRESULT ZumiWindow::OnTimer(UINT_PTR timer) {
-  if (timer1_.ticked(timer)) main_window_.on_timer1_tick();
+  if (timer1_.ticked(timer)) on_tick_();
   return 0;
 }
 
-// Moved to a monitor of another scale: the same layout in that monitor's pixels.
-LRESULT ZumiWindow::OnDpiChanged(int dpi, const RECT& suggested) {
-  apply_dpi(dpi);
+// Moved to a monitor of another scale: the controls have taken its pixels, and
+// the window takes the place Windows suggests.
+LRESULT ZumiWindow::OnDpiChanged(const RECT& suggested) {
   take_suggested_rect(window_, suggested);
   return 0;
 }
@@ -95,7 +93,6 @@ LRESULT ZumiWindow::OnClose() {
 
 LRESULT ZumiWindow::OnDestroy() {
   timer1_.stop();
-  take_back_names();
   PostQuitMessage(0);
   return 0;
 }
@@ -104,7 +101,6 @@ LRESULT ZumiWindow::OnNcDestroy(WPARAM wparam, LPARAM lparam) {
   const LRESULT result = DefWindowProcW(window_, WM_NCDESTROY, wparam, lparam);
   set_owner(window_, nullptr);
   window_ = nullptr;
-  forget_controls();
   return result;
 }
 

@@ -1,10 +1,13 @@
-// ZUMI with the plain Windows API: the controls of the table (ControlWindows),
-// each window message handed to a named handler, the events forwarded to
-// MainWindow, Timer1 (TickTimer) and where the window opens
-// (window_placement.h). Behaviour and layout live in the core.
+// ZUMI with the plain Windows API: the controls of the table it holds
+// (ControlWindows), which see each window message first, every other message
+// handed to a named handler, the events forwarded to MainWindow, Timer1
+// (TickTimer) and where the window opens (window_placement.h). Behaviour and
+// layout live in the core.
 #pragma once
 
 #include <windows.h>
+
+#include <functional>
 
 #include "platform/win32/control_windows.h"
 #include "platform/win32/tick_timer.h"
@@ -14,17 +17,23 @@
 
 namespace zumiras {
 
-class ZumiWindow final : private ControlWindows {
+class ZumiWindow final {
  public:
   // Creates ZUMI with its controls, centred on the work area, and runs Load;
   // the window is not shown yet.
   ZumiWindow();
-  ~ZumiWindow() override;
+  // The same window whose every tick of Timer1 runs `on_tick` instead of the
+  // handler: the benchmark's faithful floor, whose tick does nothing but be
+  // counted.
+  explicit ZumiWindow(std::function<void()> on_tick);
+  ~ZumiWindow();
+  ZumiWindow(const ZumiWindow&) = delete;
+  ZumiWindow& operator=(const ZumiWindow&) = delete;
 
   // Null once the window is gone ("Salir", closing).
   HWND handle() const { return window_; }
-  using ControlWindows::command_id;
-  using ControlWindows::control;
+  static constexpr int command_id(ControlId id) { return ControlWindows::command_id(id); }
+  HWND control(ControlId id) const { return controls_.control(id); }
 
   static constexpr UINT_PTR kTimer1Id = 1;
 
@@ -36,18 +45,20 @@ class ZumiWindow final : private ControlWindows {
   LRESULT OnCommand(int id, int code);
   LRESULT OnCombo1Picked();
   LRESULT OnTimer(UINT_PTR timer);
-  LRESULT OnDpiChanged(int dpi, const RECT& suggested);
+  LRESULT OnDpiChanged(const RECT& suggested);
   LRESULT OnClose();
   LRESULT OnDestroy();
   LRESULT OnNcDestroy(WPARAM wparam, LPARAM lparam);
 
-  void end_program() override;
+  void end_program();
 
   HWND window_ = nullptr;
+  ControlWindows controls_{[this] { end_program(); }};
   WindowsClock clock_;
   WindowsDateTimeFormat format_;
   ClockTexts clock_texts_{clock_, format_};
-  MainWindow main_window_{*this, clock_texts_};
+  MainWindow main_window_{controls_, clock_texts_};
+  std::function<void()> on_tick_;
   TickTimer timer1_{kTimer1Id};
 };
 
