@@ -214,7 +214,7 @@ class StartupProfile(Method):
         ("show()", r"QWidget::setVisible\("),
         ("dynamic linking", r"_dl_relocate_object"),
     ]
-    WINDOW_FUNCTIONS = {"zumiras probe": r"zumiras::ZumiWindow::ZumiWindow\(\)",
+    WINDOW_FUNCTIONS = {"zumiras probe": r"zumiras::ZumiWindow::ZumiWindow\(zumiras::Desktop const&\)",
                         "controls floor": r"build_controls\(QWidget&\)"}
 
     def describe(self, args):
