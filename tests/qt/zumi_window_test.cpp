@@ -972,11 +972,12 @@ void ZumiWindowTest::editsAsQtMakesThemWithOneUndo() {
   QCOMPARE(seen(ours), edited);
 }
 
-// A line of 1 MiB pasted, dropped or committed over the whole text again and
+// A long line pasted, dropped or committed over the whole text again and
 // again, taken back and put back each time: the heap holds the text and the
 // one it would undo to, however many times; once the program writes the field,
 // not even those. Qt's line edit kept 16 bytes for each character inserted or
-// removed.
+// removed: 2 MiB more a round for this line of 64 Ki characters, which a
+// build under qemu-user lays out in seconds where one of 1 Mi took minutes.
 void ZumiWindowTest::memoryFollowsTheTextNotTheEdits_data() {
   QTest::addColumn<ControlId>("field");
   QTest::addColumn<QString>("how");
@@ -994,15 +995,15 @@ void ZumiWindowTest::memoryFollowsTheTextNotTheEdits() {
   if (how == "middle click" && !QGuiApplication::clipboard()->supportsSelection()) {
     QSKIP("no X selection on this platform");
   }
-  constexpr std::size_t kSlack = 2 << 20;
+  constexpr std::size_t kSlack = 512 << 10;
   showAndActivate();
   QLineEdit* edit = field == ControlId::Combo1 ? combo()->lineEdit() : get<QLineEdit>(field);
   edit->setFocus();
-  const QString line(1 << 20, QChar('x'));
+  const QString line(1 << 16, QChar('x'));
   QGuiApplication::clipboard()->setText(line);
   const std::size_t before = heapInUse();
   std::size_t after_two = 0;  // from then on, the undo too holds a line
-  for (int round = 1; round <= 10; ++round) {
+  for (int round = 1; round <= 6; ++round) {
     edit->selectAll();
     if (how == "dropped" || how == "middle click") QTest::keyClick(edit, Qt::Key_Delete);
     makeEdit(edit, how, line);
@@ -1013,7 +1014,7 @@ void ZumiWindowTest::memoryFollowsTheTextNotTheEdits() {
   }
   const std::size_t after_last = heapInUse();
   QVERIFY2(after_last < after_two + kSlack,
-           qPrintable(QStringLiteral("%1 MiB more on the heap after ten rounds than after two")
+           qPrintable(QStringLiteral("%1 MiB more on the heap after six rounds than after two")
                           .arg(mebibytes(after_last, after_two), 0, 'f', 1)));
   clickItem("146.760 Mhz");
   const std::size_t after_pick = heapInUse();
