@@ -795,10 +795,36 @@ void pickFromMenu(QLineEdit* edit, const char* entry) {
   (*action)->trigger();
 }
 
+// The edits one key chord makes; a paste's brings `payload` from the clipboard.
+struct Chord {
+  const char* how;
+  Qt::Key key;
+  Qt::KeyboardModifiers modifiers;
+  bool pastes;
+};
+const Chord kChords[] = {
+    {"Delete", Qt::Key_Delete, Qt::NoModifier, false},
+    {"Ctrl+Backspace", Qt::Key_Backspace, Qt::ControlModifier, false},
+    {"Ctrl+Delete", Qt::Key_Delete, Qt::ControlModifier, false},
+    {"Ctrl+K", Qt::Key_K, Qt::ControlModifier, false},
+    {"Ctrl+U", Qt::Key_U, Qt::ControlModifier, false},
+    {"Ctrl+X", Qt::Key_X, Qt::ControlModifier, false},
+    {"Shift+Delete", Qt::Key_Delete, Qt::ShiftModifier, false},
+    {"Ctrl+V", Qt::Key_V, Qt::ControlModifier, true},
+    {"Shift+Insert", Qt::Key_Insert, Qt::ShiftModifier, true},
+};
+
 // The edits a user makes, by the keys, buttons and menu entries that make them;
 // `payload` is what a paste, a drop or an input method brings.
 void makeEdit(QLineEdit* edit, const QString& how, const QString& payload) {
   QClipboard* clipboard = QGuiApplication::clipboard();
+  const auto chord = std::find_if(std::begin(kChords), std::end(kChords),
+                                  [&](const Chord& chord) { return how == chord.how; });
+  if (chord != std::end(kChords)) {
+    if (chord->pastes) clipboard->setText(payload);
+    QTest::keyClick(edit, chord->key, chord->modifiers);
+    return;
+  }
   const QPoint left_edge(2, edit->height() / 2);
   if (how == "typed") {
     type(edit, "abc");
@@ -807,26 +833,6 @@ void makeEdit(QLineEdit* edit, const QString& how, const QString& payload) {
     QTest::keyClick(edit, Qt::Key_Backspace);
   } else if (how == "Backspace thrice") {
     for (int i = 0; i < 3; ++i) QTest::keyClick(edit, Qt::Key_Backspace);
-  } else if (how == "Delete") {
-    QTest::keyClick(edit, Qt::Key_Delete);
-  } else if (how == "Ctrl+Backspace") {
-    QTest::keyClick(edit, Qt::Key_Backspace, Qt::ControlModifier);
-  } else if (how == "Ctrl+Delete") {
-    QTest::keyClick(edit, Qt::Key_Delete, Qt::ControlModifier);
-  } else if (how == "Ctrl+K") {
-    QTest::keyClick(edit, Qt::Key_K, Qt::ControlModifier);
-  } else if (how == "Ctrl+U") {
-    QTest::keyClick(edit, Qt::Key_U, Qt::ControlModifier);
-  } else if (how == "Ctrl+X") {
-    QTest::keyClick(edit, Qt::Key_X, Qt::ControlModifier);
-  } else if (how == "Shift+Delete") {
-    QTest::keyClick(edit, Qt::Key_Delete, Qt::ShiftModifier);
-  } else if (how == "Ctrl+V") {
-    clipboard->setText(payload);
-    QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
-  } else if (how == "Shift+Insert") {
-    clipboard->setText(payload);
-    QTest::keyClick(edit, Qt::Key_Insert, Qt::ShiftModifier);
   } else if (how == "typed over, then Ctrl+V") {
     type(edit, "x");
     edit->selectAll();
